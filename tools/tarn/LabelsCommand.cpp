@@ -10,7 +10,6 @@
 #include "AttachedStore.h"
 #include "ChannelSelection.h"
 #include "Failure.h"
-#include "KVPlayHDD.h"
 #include "TimeSpan.h"
 
 namespace tarn {
@@ -23,7 +22,6 @@ void requireLabelArea(const AttachedStore& store, const std::string& path) {
 
 constexpr int kStoreChannels = 256;
 constexpr uint8_t kMergedList = 2;
-constexpr int32_t kNoLabelArea = -34;
 enum LabelOperation { Add = 0, Delete = 1, Rename = 2 };
 constexpr std::size_t kMaxNameLength = 43;
 
@@ -47,7 +45,7 @@ std::string timeText(const rfs_time_t& t) {
 }
 
 // Every label of the chosen channels in the span, by time; the reader keeps them in one merged list.
-std::vector<FoundLabel> findLabels(const ListOptions& options, const ChannelLayout& layout,
+std::vector<FoundLabel> findLabels(const StoreReader& reader, const ListOptions& options, const ChannelLayout& layout,
                                    const std::vector<Channel>& channels, const TimeSpan& span) {
     std::array<uint8_t, kStoreChannels / 8> bits{};
     for (const Channel& c : channels) {
@@ -60,14 +58,16 @@ std::vector<FoundLabel> findLabels(const ListOptions& options, const ChannelLayo
     param.chnBit = bits.data();
     param.start = rfs::toRfsTime(rfs::packTime(span.from));
     param.end = rfs::toRfsTime(rfs::packTime(span.to));
-    if (rfs_find_label_start(&param, options.text.c_str()) != 0)
+    if (reader.labelsStart(param, options.text.c_str()) != 0)
         throw Failure("the labels of " + options.store + " cannot be read");
-    rfs_label_list_t list{};
-    rfs_get_label(0, &list);
+    std::vector<rfs_label_t> labels;
+    const int listed = reader.labels(0, labels);
+    reader.labelsStop();
+    if (listed != 0)
+        throw Failure("the labels of " + options.store + " cannot be read");
     std::vector<FoundLabel> found;
-    for (int i = 0; i < list.count; ++i)
-        found.push_back({list.list[i], layout.channelAt(list.list[i].chn)});
-    rfs_find_label_stop();
+    for (const rfs_label_t& label : labels)
+        found.push_back({label, layout.channelAt(label.chn)});
     return found;
 }
 
@@ -104,7 +104,7 @@ void listLabels(const ListOptions& options) {
     const TimeSpan span = resolveTimeSpan(options.span);
     const AttachedStore store(options.store, false);
     requireLabelArea(store, options.store);
-    printLabels(findLabels(options, layout, channels, span), options, span);
+    printLabels(findLabels(store.reader(), options, layout, channels, span), options, span);
 }
 
 std::string checkedName(const std::string& name) {
@@ -124,7 +124,7 @@ int32_t labelNumber(const std::string& text) {
 
 // The reader's answer to a change, as a sentence.
 int32_t checkedChange(int32_t result, const std::string& store, const std::string& failed) {
-    if (result == kNoLabelArea)
+    if (result == StoreReader::kNoLabelArea)
         throw Failure(store + " has no label area: its recorder keeps no labels");
     if (result < 0)
         throw Failure(failed);
@@ -154,7 +154,7 @@ void addLabel(const ChangeOptions& options) {
     request.chn = static_cast<uint8_t>(chosen.storeChannel);
     request.time = rfs::toRfsTime(rfs::packTime(*time));
     request.name = name.c_str();
-    const int32_t added = checkedChange(rfs_set_label(Add, &request), options.store,
+    const int32_t added = checkedChange(store.reader().setLabel(Add, request), options.store,
                                         "the label cannot be added: " + options.store + " cannot be written");
     std::cout << "added label " << (added & 0xffffff) << " at " << rfs::formatTime(*time) << " on "
               << channelText(chosen.channel) << ": " << name << "\n";
@@ -169,7 +169,7 @@ void changeLabel(const ChangeOptions& options, LabelOperation operation) {
     request.number = number;
     request.name = name.c_str();
     const char* verb = operation == Rename ? "renamed" : "deleted";
-    checkedChange(rfs_set_label(operation, &request), options.store,
+    checkedChange(store.reader().setLabel(operation, request), options.store,
                   "label " + std::to_string(number) + " cannot be " + verb + ": there is no such label, or " +
                       options.store + " cannot be written");
     std::cout << verb << " label " << number << "\n";

@@ -12,7 +12,7 @@ DayMasks findRecordingDays(const Query& query, const rfs::CalendarTime& month) {
     const rfs::CalendarTime last = rfs::fromEpochSeconds(rfs::toEpochSeconds(next) - 1);
     const SearchParam param(query, SearchData::Recordings, SearchType::Month, first, last);
     DayMasks days{};
-    const int32_t result = attachedReader().findStart(*param.get(), days.data());
+    const int32_t result = attachedReader().monthDays(*param.get(), days);
     if (result < 0)
         searchFailed(result);
     return days;

@@ -1,7 +1,10 @@
 // The store reader calls the program and its tools make, in the hard-disk reader's record form, so
-// one frame source and one set of commands serve both readers.
+// one frame source and one set of commands serve both readers. It is the only way into the reader
+// libraries: each call holds one lock shared by both readers for its duration, so any thread may call.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,8 +28,11 @@ public:
     virtual int addDisk(int id, const std::string& path, bool directory) const = 0;
     virtual int removeDisk(int id) const = 0;
 
-    // out as the library takes it: 31 day masks for a month search, else null.
+    // out as the library takes it: the merged list of search type 2, else null. Month searches go
+    // through monthDays.
     virtual int findStart(const rfs_find_param_t& param, void* out) const = 0;
+    // The month search: the record type bits found on each day of the month param spans.
+    virtual int monthDays(const rfs_find_param_t& param, std::array<uint32_t, 31>& days) const = 0;
     virtual int findStop(int search) const = 0;
     virtual int events(int search, int slot, std::vector<rfs_event_t>& out) const = 0;
     virtual int eventSeek(int search, int slot, const rfs_time_t& from, const rfs_time_t& to) const = 0;
@@ -41,6 +47,14 @@ public:
     virtual int read(int fd, void* buffer, int length, int* skip) const = 0;
     virtual int readKeyFrame(int fd, KeyFrameStep step, int n, void* buffer, int length, int* skip) const = 0;
     virtual int readPicture(int fd, const rfs_pic_t& picture, void* buffer, int length, int* leading) const = 0;
+
+    // Labels; SD cards keep none: a label search or change answers kNoLabelArea and the list is empty.
+    static constexpr int kNoLabelArea = -34;
+    virtual int labelsStart(const rfs_find_param_t& param, const char* pattern) const = 0;
+    virtual int labels(int slot, std::vector<rfs_label_t>& out) const = 0;
+    virtual int labelsStop() const = 0;
+    // operation 0 adds, 1 deletes, 2 renames; an addition answers disk id << 24 | label number.
+    virtual int setLabel(int operation, const rfs_label_request_t& request) const = 0;
 
     // Only SD cards keep a thumbnail with each event.
     virtual bool keepsThumbnails() const = 0;

@@ -4,14 +4,13 @@
 #include <QVBoxLayout>
 
 #include "KVPlay.h"
-#include "KVPlayHDD.h"
-#include "KVPlaySD.h"
+#include "StoreReader.h"
 
 KVContentWidget::KVContentWidget(QWidget* parent) : QFrame(parent) {
     // Results are ignored: a library that failed to start reports it on first use.
     KVPlayInitPlayLib(1, 1, nullptr);
-    KVrfs_init_hdd(64, 20);
-    rfs_init(64, 20);
+    tarn::hddStoreReader().init(64, 20);
+    tarn::sdStoreReader().init(64, 20);
 
     name_ = new QLabel("TarnPlayer", this);
     name_->setAlignment(Qt::AlignCenter);
