@@ -1,0 +1,3 @@
+#include "searchSD.h"
+
+searchSD::searchSD(QObject* parent) : search(tarn::sdStoreReader(), parent) {}
