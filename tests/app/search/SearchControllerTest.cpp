@@ -61,6 +61,9 @@ rfssim::Scenario eightChannels(rfssim::StoreLayout layout) {
         recording(1, StreamKind::Main, at(12, 31, 10, 0, 0), at(12, 31, 10, 0, 4), true),
         recording(3, StreamKind::Main, at(12, 31, 11, 0, 0), at(12, 31, 11, 0, 4), true),
     };
+    s.labelList = {rfssim::ScenarioLabel{1, at(12, 1, 9, 0, 1), "front door"},
+                   rfssim::ScenarioLabel{3, at(12, 1, 9, 0, 2), "gate"},
+                   rfssim::ScenarioLabel{2, at(12, 1, 9, 0, 3), "back door"}};
     return s;
 }
 
@@ -287,13 +290,37 @@ private slots:
             QVERIFY(resultOf(spy) >= 0);
     }
 
-    void aSearchAcrossTheMonthEndFindsBothSides() {
+    void aSearchOverManyDaysFindsEachDay() {
         const auto controller = attach(folderStore_);
         QVERIFY(controller);
         controller->setChannelCount(8);
         controller->setChannelNames({"CH1"});
         const auto events = daySearch(*controller, dayStart(12, 1), dayEnd(12, 31));
         QCOMPARE(events.size(), size_t(2));
+    }
+
+    void tagSearchFindsTheChosenChannelsLabels_data() {
+        QTest::addColumn<QByteArray>("keyword");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("all labels of CH1 and CH3") << QByteArray() << QStringList{"front door", "gate"};
+        QTest::newRow("by keyword") << QByteArray("door") << QStringList{"front door"};
+        QTest::newRow("no match") << QByteArray("garage") << QStringList{};
+    }
+    void tagSearchFindsTheChosenChannelsLabels() {
+        QFETCH(QByteArray, keyword);
+        QFETCH(QStringList, names);
+        const auto controller = attach(imageStore_);
+        QVERIFY(controller);
+        controller->setChannelCount(8);
+        controller->setChannelNames({"CH1", "CH3"});
+        QSignalSpy spy(controller.get(), &search::TagsearchResSig);
+        QVERIFY(controller->tagSearch(dayStart(12, 1), dayEnd(12, 1), -1, keyword));
+        QVERIFY(resultOf(spy) >= 0);
+        QStringList found;
+        for (const rfs_label_t& label : controller->tagResults())
+            found.append(QString::fromUtf8(label.name));
+        found.sort();
+        QCOMPARE(found, names);
     }
 
     void tagSearchOfACardAnswersEmpty() {
