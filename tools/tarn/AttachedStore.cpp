@@ -2,7 +2,7 @@
 
 #include "ChannelSelection.h"
 #include "Failure.h"
-#include "StoreSummary.h"
+#include "StoreProbe.h"
 
 namespace tarn {
 namespace {
@@ -15,8 +15,8 @@ const StoreReader* current = nullptr;
 // The card's version decides when --sd was not given; an unreadable store is left to the attach.
 const StoreReader& readerFor(const std::string& path, bool sdCard) {
     std::string reason;
-    const auto summary = readStoreSummary(path, reason);
-    return sdCard || (summary && summary->sdCard) ? sdStoreReader() : hddStoreReader();
+    const auto probe = probeStore(path, reason);
+    return sdCard || (probe && probe->sdCard) ? sdStoreReader() : hddStoreReader();
 }
 
 }  // namespace
@@ -35,8 +35,8 @@ AttachedStore::AttachedStore(const std::string& path, bool sdGiven) : reader_(re
         current = &reader_;
         return;
     }
-    // The summary names what is wrong with a parameter block; past that only the reader's code is known.
-    if (!readStoreSummary(path, reason))
+    // The probe names what is wrong with a parameter block; past that only the reader's code is known.
+    if (!probeStore(path, reason))
         throw Failure(reason);
     throw Failure(path + " cannot be attached: the reader refused it with code " + std::to_string(result));
 }

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "StoreSummary.h"
+#include "StoreProbe.h"
 #include "rfs/PackedTime.h"
 
 namespace tarn {
@@ -55,16 +55,16 @@ std::string dataFileSizeText(uint32_t size) {
 }
 
 // A folder store keeps its labels in label0; an SD card keeps none.
-bool hasLabelArea(const StoreSummary& s) {
+bool hasLabelArea(const StoreProbe& s) {
     return !s.sdCard && (s.param.label_offset != 0 || s.kind == StoreKind::Directory);
 }
 
 // An SD card's file-system byte 3 means the card is used raw.
-std::string fileSystemText(const StoreSummary& s) {
+std::string fileSystemText(const StoreProbe& s) {
     return s.sdCard && s.param.fs_type == 3 ? "RAW" : rfs::fileSystemName(s.param.fs_type);
 }
 
-nlohmann::json toJson(const StoreSummary& s) {
+nlohmann::json toJson(const StoreProbe& s) {
     const rfs::disk_param_t& p = s.param;
     nlohmann::json partitions = nlohmann::json::array();
     for (const PartitionSummary& part : s.partitions) {
@@ -99,7 +99,7 @@ nlohmann::json toJson(const StoreSummary& s) {
     };
 }
 
-void printText(const StoreSummary& s, std::ostream& out) {
+void printText(const StoreProbe& s, std::ostream& out) {
     const rfs::disk_param_t& p = s.param;
     char line[256];
     auto row = [&](const char* name, const std::string& value) {
@@ -146,7 +146,7 @@ void addInfoCommand(CLI::App& app, int& exitStatus) {
     command->add_flag("--json", *json, "Print JSON");
     command->callback([store, json, &exitStatus] {
         std::string reason;
-        const auto summary = readStoreSummary(*store, reason);
+        const auto summary = probeStore(*store, reason);
         if (!summary) {
             std::cerr << "tarn: " << reason << "\n";
             exitStatus = 1;

@@ -1,0 +1,200 @@
+#include "StoreProbe.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "rfs/LabelRecords.h"
+
+namespace tarn {
+namespace {
+
+// A store file opened for reading only: the probe must never change a medium, not even by opening it
+// for writing.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::string& name) : fd_(::open(name.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~ReadOnlyFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+
+    // The whole record from offset; false when the file ends first, the read fails or the offset lies
+    // beyond what a file offset can address.
+    template <class Record>
+    bool readAt(Record& record, uint64_t offset) const {
+        constexpr uint64_t maxOffset = static_cast<uint64_t>(std::numeric_limits<off_t>::max());
+        if (!isOpen() || offset > maxOffset - sizeof record)
+            return false;
+        auto* bytes = reinterpret_cast<unsigned char*>(&record);
+        std::size_t done = 0;
+        while (done < sizeof record) {
+            const ssize_t n = ::pread(fd_, bytes + done, sizeof record - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+};
+
+std::string indexFileName(const std::string& folder, int copy) {
+    return folder + "/index" + std::to_string(copy);
+}
+
+// The block as stored, unchecked: at byte 256 of an image or a drive, of the first index file that opens
+// in a folder.
+bool readParameterBlock(const std::string& path, StoreKind kind, rfs::disk_param_t& param) {
+    if (kind != StoreKind::Directory)
+        return ReadOnlyFile(path).readAt(param, rfs::kDiskParamOffset);
+    for (int copy = 0; copy < rfs::kIndexCopies; ++copy) {
+        const ReadOnlyFile file(indexFileName(path, copy));
+        if (file.isOpen())
+            return file.readAt(param, rfs::kDiskParamOffset);
+    }
+    return false;
+}
+
+// Where a partition's index copy starts: in its own index file in a folder, on the drive otherwise.
+// Nullopt when the block's numbers overflow.
+std::optional<uint64_t> indexCopyStart(StoreKind kind, const rfs::disk_param_t& param, int partition, int copy) {
+    const uint64_t start = param.part_start[partition];
+    if (kind == StoreKind::Directory)
+        return start;
+    const uint64_t skipped = static_cast<uint64_t>(copy) * param.index_size;
+    if (start > std::numeric_limits<uint64_t>::max() - skipped)
+        return std::nullopt;
+    return start + skipped;
+}
+
+// One partition's info from its primary copy.
+bool readPartitionInfo(const std::string& path, StoreKind kind, const rfs::disk_param_t& param, int partition,
+                       rfs::part_info_t& info) {
+    const auto copies = rfs::chooseIndexCopies(param.index_valid[partition]);
+    if (!copies)
+        return false;
+    const auto offset = indexCopyStart(kind, param, partition, copies->primary);
+    const std::string file = kind == StoreKind::Directory ? indexFileName(path, copies->primary) : path;
+    return offset && ReadOnlyFile(file).readAt(info, *offset) && info.magic == rfs::kPartMagic;
+}
+
+// A folder store keeps its labels in label0; an SD card keeps none.
+bool hasLabelArea(const StoreProbe& store) {
+    return !store.sdCard && (store.param.label_offset != 0 || store.kind == StoreKind::Directory);
+}
+
+// Whether a label change was interrupted: attaching then rescans the area and clears the flag. A label
+// area that cannot be read is not written to.
+bool labelChangeInterrupted(const StoreProbe& store) {
+    if (!hasLabelArea(store))
+        return false;
+    const bool directory = store.kind == StoreKind::Directory;
+    const ReadOnlyFile area(directory ? store.path + "/label0" : store.path);
+    rfs::label_head_t head{};
+    return area.readAt(head, directory ? 0 : store.param.label_offset) && head.write_flag != 0;
+}
+
+std::string whyInvalid(const rfs::disk_param_t& p) {
+    if (p.magic != rfs::kDiskMagic)
+        return "it holds no rfs parameter block";
+    if ((p.version_lo != rfs::kVersionLo && p.version_lo != rfs::kSdVersionLo) || p.version_hi != rfs::kVersionHi)
+        return "its store version " + std::to_string(p.version_hi) + "." + std::to_string(p.version_lo) +
+               " is neither a hard-disk store (2.3) nor an SD card's (2.4)";
+    if (rfs::diskParamCheckSum(p) != p.check_sum)
+        return "its parameter block is damaged (check sum mismatch)";
+    return "its parameter block lists " + std::to_string(p.part_count) + " partitions (at most 4 exist)";
+}
+
+}  // namespace
+
+uint64_t StoreProbe::freeMegabytes() const {
+    return uint64_t{freeFiles} * rfs::normalisedDataFileSize(param.dataFileSize) >> 20;
+}
+
+std::optional<rfs::PackedTime> StoreProbe::newestRecording() const {
+    std::optional<rfs::PackedTime> newest;
+    for (const PartitionSummary& part : partitions)
+        if (part.readable && part.info.rec_end != 0)
+            newest = std::max(newest.value_or(0), part.info.rec_end);
+    return newest;
+}
+
+bool StoreProbe::attachWouldWrite() const {
+    // Only a hard disk's reader repairs the disk state; both close a partition the recorder left open,
+    // unless the partition is marked bad.
+    if (!sdCard && param.disk_state > 2)
+        return true;
+    const bool partitionLeftOpen = std::any_of(partitions.begin(), partitions.end(), [](const PartitionSummary& p) {
+        return p.readable && p.info.active == 1 && p.info.state < 2;
+    });
+    return partitionLeftOpen || labelChangeInterrupted(*this);
+}
+
+std::optional<StoreKind> storeKindOf(const std::string& path, std::string& reason) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        reason = path + " cannot be opened: " + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (S_ISDIR(st.st_mode))
+        return StoreKind::Directory;
+    if (S_ISBLK(st.st_mode))
+        return StoreKind::BlockDevice;
+    if (S_ISREG(st.st_mode))
+        return StoreKind::Image;
+    reason = path + " is neither a directory, a disk image nor a block device";
+    return std::nullopt;
+}
+
+std::optional<StoreProbe> probeStore(const std::string& path, std::string& reason) {
+    const auto kind = storeKindOf(path, reason);
+    if (!kind)
+        return std::nullopt;
+
+    StoreProbe store;
+    store.path = path;
+    store.kind = *kind;
+    if (!readParameterBlock(path, *kind, store.param)) {
+        reason = *kind == StoreKind::Directory
+                     ? path + " holds no readable rfs index file (index0 to index3)"
+                     : path + " is too short or cannot be read: it holds no rfs parameter block";
+        return std::nullopt;
+    }
+    store.sdCard = store.param.version_lo == rfs::kSdVersionLo;
+    if (store.sdCard && *kind != StoreKind::Directory) {
+        reason = path + " holds an SD card's store version (2.4), but an SD card's store is a folder";
+        return std::nullopt;
+    }
+    const uint16_t version = store.sdCard ? rfs::kSdVersionLo : rfs::kVersionLo;
+    if (!rfs::isValidDiskParam(store.param, version) || store.param.part_count > rfs::kMaxPartitions) {
+        reason = path + " is not a usable rfs store: " + whyInvalid(store.param);
+        return std::nullopt;
+    }
+
+    for (int p = 0; p < store.param.part_count; ++p) {
+        PartitionSummary part;
+        part.number = p;
+        part.validCopies = store.param.index_valid[p];
+        part.readable = readPartitionInfo(path, *kind, store.param, p, part.info);
+        if (part.readable)
+            store.freeFiles += part.info.free_nr;
+        store.partitions.push_back(part);
+    }
+    return store;
+}
+
+}  // namespace tarn
