@@ -57,6 +57,13 @@ struct DataFileView {
     rfs::iframe_info_t entry(int64_t n) const { return readRecord<rfs::iframe_info_t>(path, base + n * 32); }
 };
 
+void writeBytes(const fs::path& file, uint64_t offset, const std::vector<unsigned char>& bytes) {
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(offset));
+    if (!out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        throw std::runtime_error("cannot write to " + file.string());
+}
+
 class StreamRead : public ReaderFixture {
 protected:
     void open(const rfssim::Scenario& scenario) {
@@ -232,6 +239,40 @@ TEST_P(StreamReadLayouts, CanStopAtTheLastKeyFrame) {
     ASSERT_EQ(seek(e, at(1, 9, 0), 1, 1), 0);
     const std::vector<unsigned char> read = readToEnd();
     EXPECT_EQ(read.size(), last.offset + last.length - e.data_start);
+}
+
+// A recorder may place an event's data below the media area. The event's first key frame is copied to
+// 0x123456 and indexed by an entry of its own; reading starts at the 4 KiB block below and skips 0x456.
+TEST_P(StreamReadLayouts, ReadsAnEventWhoseDataStartsBelowTheMediaArea) {
+    open(readScenario(GetParam()));
+    const rfs_event_t listed = event(0, 0);
+    const DataFileView file = view(listed);
+    const rfs::iframe_info_t key = entries(listed).front();
+    constexpr uint32_t kStart = 0x123456;
+    ASSERT_LT(kStart + key.length, rfs::mediaStart(store_.param().dataFileSize));
+    ASSERT_LT(0x456 + key.length, static_cast<uint32_t>(kBufferSize));
+    const std::vector<unsigned char> frame = file.bytes(key.offset, key.length);
+    writeBytes(file.path, file.base + kStart, frame);
+    rfs::iframe_info_t moved = key;
+    moved.offset = kStart;
+    moved.ref_offset = kStart;
+    // An entry slot well below those of both events of the file.
+    const int64_t slot = std::min(event(0, 0).kf_low, event(0, 1).kf_low) / 32 - 64;
+    writeRecord(file.path, file.base + slot * 32, moved);
+
+    rfs_event_t e = listed;  // still the listed event, with its data moved
+    e.data_start = kStart;
+    e.data_len = key.length;
+    e.kf_low = static_cast<uint32_t>(slot * 32);
+    e.kf_top = static_cast<uint32_t>((slot + 1) * 32);
+    ASSERT_EQ(seek(e, rfs::unpackTime(key.time), 1), 0);
+    int skip = -1;
+    ASSERT_EQ(KVrfs_read_hdd(reader_, buffer_.get(), kBufferSize, &skip, nullptr),
+              static_cast<int32_t>(0x456 + key.length));
+    EXPECT_EQ(skip, 0x456);
+    EXPECT_EQ(std::vector<unsigned char>(buffer_.get() + skip, buffer_.get() + skip + key.length), frame);
+    EXPECT_EQ(firstFrame(skip).frameType, 'I');
+    EXPECT_EQ(KVrfs_read_hdd(reader_, buffer_.get(), kBufferSize, &skip, nullptr), 0) << "the event ends there";
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, StreamReadLayouts, ::testing::Values(StoreLayout::RawImage, StoreLayout::Directory),

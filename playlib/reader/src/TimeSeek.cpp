@@ -10,12 +10,13 @@
 namespace kvrfs {
 namespace {
 
-// The event's positions must lie inside its data file before any of them is used.
+// The event's positions must lie inside its data file before any of them is used. Its data may start
+// below the media area: reads begin at the 4 KiB block below the start and skip what is not the event's.
 bool positionsInsideFile(const rfs_event_t& event, uint32_t dataFileSize) {
     const uint64_t size = rfs::normalisedDataFileSize(dataFileSize);
     const uint64_t media = rfs::mediaStart(dataFileSize);
-    return event.data_start >= media && uint64_t{event.data_start} + event.data_len <= size && event.kf_top <= size &&
-           event.kf_low >= media && event.kf_low % keyFrameEntrySize() == 0 && event.kf_top % keyFrameEntrySize() == 0;
+    return uint64_t{event.data_start} + event.data_len <= size && event.kf_top <= size && event.kf_low >= media &&
+           event.kf_low % keyFrameEntrySize() == 0 && event.kf_top % keyFrameEntrySize() == 0;
 }
 
 class Seeker {
