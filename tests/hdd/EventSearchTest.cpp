@@ -516,7 +516,7 @@ TEST_F(FileStates, DecideWithUnfinishedEventsWhatIsListed) {
 
 using DamagedIndex = ReaderFixture;
 
-TEST_F(DamagedIndex, IndexFilesThatVanishOrShrinkAfterAttachFailTheSearch) {
+TEST_F(DamagedIndex, AnIndexFileCutShortAfterAttachFailsTheSearch) {
     rfssim::Scenario s = dayScenario();
     s.layout = StoreLayout::Directory;
     const TestStore store = write(s, "folder");
@@ -530,8 +530,86 @@ TEST_F(DamagedIndex, IndexFilesThatVanishOrShrinkAfterAttachFailTheSearch) {
     uint32_t days[31];
     Search month(0, at(1, 0, 0), at(1, 0, 0), 6);
     EXPECT_EQ(KVrfs_find_start_hdd(month.get(), days), -14);
+}
 
-    fs::remove(store.indexFile(0));
-    EXPECT_EQ(KVrfs_find_start_hdd(search.get(), nullptr), -13);
-    EXPECT_EQ(KVrfs_find_start_hdd(month.get(), days), -13);
+namespace {
+
+// One kind of search over the 1st of the month, with what it finds as text; its result when it fails.
+struct SearchKind {
+    const char* name;
+    int32_t (*run)(std::vector<std::string>& found);
+};
+
+int32_t findEvents(std::vector<std::string>& found) {
+    Search search(3, at(1, 0, 0), at(1, 23, 59, 59), 6);
+    const int handle = KVrfs_find_start_hdd(search.get(), nullptr);
+    if (handle < 0)
+        return handle;
+    for (int slot = 0; slot < 6; ++slot)
+        for (const std::string& span : spans(listOf(handle, slot)))
+            found.push_back(span);
+    KVrfs_find_stop_hdd(handle);
+    return 0;
+}
+
+int32_t findDays(std::vector<std::string>& found) {
+    Search month(0, at(1, 0, 0), at(1, 0, 0), 6);
+    uint32_t days[31] = {};
+    const int32_t result = KVrfs_find_start_hdd(month.get(), days);
+    if (result < 0)
+        return result;
+    for (uint32_t day : days)
+        found.push_back(std::to_string(day));
+    return 0;
+}
+
+int32_t findPictures(std::vector<std::string>& found) {
+    Search search(3, at(1, 0, 0), at(1, 23, 59, 59), 6);
+    search.param.data_type = 1;
+    const int handle = KVrfs_find_start_hdd(search.get(), nullptr);
+    if (handle < 0)
+        return handle;
+    rfs_pic_list_t list{};
+    EXPECT_EQ(KVrfs_get_pic_hdd(handle, 0, &list), 0);
+    for (int i = 0; i < list.count; ++i)
+        found.push_back(std::to_string(list.list[i].pic_chn) + " " +
+                        rfs::formatTime(rfs::unpackTime(rfs::packTime(list.list[i].time))));
+    KVrfs_find_stop_hdd(handle);
+    return 0;
+}
+
+const SearchKind kSearchKinds[] = {{"events", findEvents}, {"month", findDays}, {"pictures", findPictures}};
+
+}  // namespace
+
+// A primary index file that vanished after attach is a copy that cannot be read: the search gives it
+// up, rebuilds a spare from the good copies and finds what it found before. Only when nothing is left
+// to rebuild from does it fail.
+TEST_F(DamagedIndex, AnIndexFileThatVanishesAfterAttachIsReplacedBeforeTheSearch) {
+    rfssim::Scenario s = dayScenario();
+    s.layout = StoreLayout::Directory;
+    s.pictures = {rfssim::PictureSeries{1, at(1, 9, 0), at(1, 9, 1), 10, rfs::RecNormal}};
+    for (const SearchKind& kind : kSearchKinds) {
+        SCOPED_TRACE(kind.name);
+        lines_.clear();
+        const TestStore store = write(s, kind.name);
+        ASSERT_EQ(attach(store), 0);
+        std::vector<std::string> before;
+        ASSERT_EQ(kind.run(before), 0);
+        ASSERT_NE(before, std::vector<std::string>(before.size(), "0")) << "the search finds something";
+
+        fs::remove(store.indexFile(0));
+        std::vector<std::string> after;
+        EXPECT_EQ(kind.run(after), 0);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(store.param().index_valid[0], 0x0E) << "copy 0 given up; copy 2 rebuilt from copy 1";
+        EXPECT_TRUE(said("deal with index KVERROR sucess\n"));
+
+        for (int copy = 1; copy < rfs::kIndexCopies; ++copy)
+            fs::remove(store.indexFile(copy));
+        after.clear();
+        EXPECT_EQ(kind.run(after), -13) << "no copy is left to rebuild from";
+        EXPECT_TRUE(said("open " + store.path.string() + "/index1 err\n"));
+        KVrfs_remove_disk_hdd(0);
+    }
 }

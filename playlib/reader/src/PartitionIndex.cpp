@@ -1,6 +1,7 @@
 #include "PartitionIndex.h"
 
 #include "FileTable.h"
+#include "IndexRecovery.h"
 #include "MessageLine.h"
 
 namespace kvrfs {
@@ -9,21 +10,34 @@ PartitionIndex::PartitionIndex(const DiskRecord& disk, int partition)
     : disk_(disk), partition_(partition), eventsPerFile_(rfs::eventsPerFile(disk.param.dataFileSize)) {}
 
 bool PartitionIndex::open() {
-    const auto copies = rfs::chooseIndexCopies(disk_.param.index_valid[partition_]);
-    if (!copies) {
-        message("can't find valid index!\n");
-        error_ = 0;
-        return false;
-    }
     const AccessMode mode = registry().mode();
-    copy_ = openIndexCopy(mode, disk_.path, disk_.param, partition_, copies->primary, OpenFor::Read);
-    if (!copy_.file.isOpen()) {
-        // Rebuilding a bad copy from a good one is not built yet, so the search stops here.
-        message("open %s err\n", copy_.file.name().c_str());
-        error_ = kIndexOpenFailed;
-        return false;
+    // A primary copy that cannot be opened is given up and a spare rebuilt, as for one that cannot be
+    // read; every round gives up a copy, so this ends after at most four.
+    for (;;) {
+        const auto copies = rfs::chooseIndexCopies(disk_.param.index_valid[partition_]);
+        if (!copies) {
+            message("can't find valid index!\n");
+            error_ = 0;
+            return false;
+        }
+        copy_ = openIndexCopy(mode, disk_.path, disk_.param, partition_, copies->primary, OpenFor::Read);
+        if (copy_.file.isOpen())
+            return true;
+        DiskRecord* record = registeredRecord();
+        if (record == nullptr ||
+            !recoverIndex(IndexLocation{mode, record->path, record->param, partition_}, FailedCopy::Primary)) {
+            message("open %s err\n", copy_.file.name().c_str());
+            error_ = kIndexOpenFailed;
+            return false;
+        }
     }
-    return true;
+}
+
+DiskRecord* PartitionIndex::registeredRecord() const {
+    if (disk_.disk_id < 0 || disk_.disk_id >= kMaxDisks)
+        return nullptr;
+    DiskRecord* record = registry().disks[disk_.disk_id].get();
+    return record == &disk_ ? record : nullptr;
 }
 
 bool PartitionIndex::readFileTable(std::vector<rfs::index_file_info>& table) {

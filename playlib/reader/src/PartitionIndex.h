@@ -14,7 +14,8 @@ class PartitionIndex {
 public:
     PartitionIndex(const DiskRecord& disk, int partition);
 
-    // False (with the reason in error()) when the partition has no usable primary copy.
+    // False (with the reason in error()) when the partition has no usable primary copy. A primary copy
+    // that cannot be opened is replaced by the index recovery first, which writes to the medium.
     bool open();
     int32_t error() const { return error_; }
 
@@ -28,6 +29,9 @@ public:
     uint32_t eventsPerFile() const { return eventsPerFile_; }
 
 private:
+    // The registry's record of the disk, the one the recovery updates; null for a record outside it.
+    DiskRecord* registeredRecord() const;
+
     const DiskRecord& disk_;
     int partition_;
     uint32_t eventsPerFile_;
