@@ -230,6 +230,7 @@ TEST_F(StoreProbeTest, NeverWritesAndForeseesEveryRepairOfAnAttach) {
         bool labelWriteFlag;
         uint8_t diskState;
         bool attachWrites;
+        bool repairedBefore = false;  // attached once already: the partition stays active, its files closed
     };
     const Case cases[] = {
         {"a clean folder", Medium::Folder, false, false, 0, false},
@@ -241,6 +242,8 @@ TEST_F(StoreProbeTest, NeverWritesAndForeseesEveryRepairOfAnAttach) {
         {"an interrupted label change in a folder", Medium::Folder, false, true, 0, true},
         {"a card's disk state, which its reader keeps", Medium::SdCard, false, false, 3, false},
         {"a card's partition left active", Medium::SdCard, true, false, 0, true},
+        {"an active partition repaired before", Medium::Image, true, false, 0, false, true},
+        {"a card's active partition repaired before", Medium::SdCard, true, false, 0, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -255,14 +258,18 @@ TEST_F(StoreProbeTest, NeverWritesAndForeseesEveryRepairOfAnAttach) {
             param.disk_state = c.diskState;
             store.setParam(param);
         }
+        const tarn::StoreReader& reader = c.medium == Medium::SdCard ? tarn::sdStoreReader() : tarn::hddStoreReader();
+        ASSERT_EQ(reader.init(64, 20), 0);
+        if (c.repairedBefore) {
+            ASSERT_EQ(reader.addDisk(0, store.path, store.directory()), 0);
+            reader.removeDisk(0);
+        }
 
         const std::size_t before = contentHash(store);
         const tarn::StoreProbe probe = probeOrFail(store);
         EXPECT_EQ(contentHash(store), before) << "the probe changed the medium";
         EXPECT_EQ(probe.attachWouldWrite(), c.attachWrites);
 
-        const tarn::StoreReader& reader = c.medium == Medium::SdCard ? tarn::sdStoreReader() : tarn::hddStoreReader();
-        ASSERT_EQ(reader.init(64, 20), 0);
         ASSERT_EQ(reader.addDisk(0, store.path, store.directory()), 0);
         reader.removeDisk(0);
         EXPECT_EQ(contentHash(store) != before, c.attachWrites) << "the attach did otherwise";

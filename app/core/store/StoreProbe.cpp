@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "rfs/LabelRecords.h"
 
@@ -32,13 +33,17 @@ public:
     // beyond what a file offset can address.
     template <class Record>
     bool readAt(Record& record, uint64_t offset) const {
+        return readBytes(&record, sizeof record, offset);
+    }
+
+    bool readBytes(void* buffer, std::size_t length, uint64_t offset) const {
         constexpr uint64_t maxOffset = static_cast<uint64_t>(std::numeric_limits<off_t>::max());
-        if (!isOpen() || offset > maxOffset - sizeof record)
+        if (!isOpen() || length > maxOffset || offset > maxOffset - length)
             return false;
-        auto* bytes = reinterpret_cast<unsigned char*>(&record);
+        auto* bytes = static_cast<unsigned char*>(buffer);
         std::size_t done = 0;
-        while (done < sizeof record) {
-            const ssize_t n = ::pread(fd_, bytes + done, sizeof record - done, static_cast<off_t>(offset + done));
+        while (done < length) {
+            const ssize_t n = ::pread(fd_, bytes + done, length - done, static_cast<off_t>(offset + done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -81,15 +86,44 @@ std::optional<uint64_t> indexCopyStart(StoreKind kind, const rfs::disk_param_t& 
     return start + skipped;
 }
 
-// One partition's info from its primary copy.
-bool readPartitionInfo(const std::string& path, StoreKind kind, const rfs::disk_param_t& param, int partition,
-                       rfs::part_info_t& info) {
+// Where a partition's primary index copy is: its file and the copy's first byte in it.
+struct PrimaryCopy {
+    std::string file;
+    uint64_t start = 0;
+};
+
+std::optional<PrimaryCopy> primaryCopy(const std::string& path, StoreKind kind, const rfs::disk_param_t& param,
+                                       int partition) {
     const auto copies = rfs::chooseIndexCopies(param.index_valid[partition]);
     if (!copies)
-        return false;
+        return std::nullopt;
     const auto offset = indexCopyStart(kind, param, partition, copies->primary);
-    const std::string file = kind == StoreKind::Directory ? indexFileName(path, copies->primary) : path;
-    return offset && ReadOnlyFile(file).readAt(info, *offset) && info.magic == rfs::kPartMagic;
+    if (!offset)
+        return std::nullopt;
+    return PrimaryCopy{kind == StoreKind::Directory ? indexFileName(path, copies->primary) : path, *offset};
+}
+
+// One partition's info from its primary copy.
+bool readPartitionInfo(const PrimaryCopy& copy, rfs::part_info_t& info) {
+    return ReadOnlyFile(copy.file).readAt(info, copy.start) && info.magic == rfs::kPartMagic;
+}
+
+// Whether the file table holds a recording or picture file still marked as being written, as the
+// recorder leaves it when it stops mid-file. A card's file records are 8 bytes longer.
+bool fileLeftOpen(const PrimaryCopy& copy, const StoreProbe& store, const rfs::part_info_t& info) {
+    const std::size_t stride = store.sdCard ? sizeof(rfs::index_file_info_sd) : sizeof(rfs::index_file_info);
+    std::vector<unsigned char> table(stride * info.file_nr);
+    if (table.empty() || !ReadOnlyFile(copy.file).readBytes(table.data(), table.size(),
+                                                            copy.start + store.param.file_table_offset))
+        return false;
+    for (std::size_t at = 0; at < table.size(); at += stride) {
+        rfs::index_file_info file{};
+        std::memcpy(&file, table.data() + at, sizeof file);
+        if (file.magic == rfs::kFileMagic && file.eseq == rfs::kOpenFileSeq &&
+            (file.type == rfs::RecordingFile || file.type == rfs::PictureFile))
+            return true;
+    }
+    return false;
 }
 
 // A folder store keeps its labels in label0; an SD card keeps none.
@@ -139,7 +173,7 @@ bool StoreProbe::attachWouldWrite() const {
     if (!sdCard && param.disk_state > 2)
         return true;
     const bool partitionLeftOpen = std::any_of(partitions.begin(), partitions.end(), [](const PartitionSummary& p) {
-        return p.readable && p.info.active == 1 && p.info.state < 2;
+        return p.readable && p.info.active == 1 && p.info.state < 2 && p.fileLeftOpen;
     });
     return partitionLeftOpen || labelChangeInterrupted(*this);
 }
@@ -189,9 +223,12 @@ std::optional<StoreProbe> probeStore(const std::string& path, std::string& reaso
         PartitionSummary part;
         part.number = p;
         part.validCopies = store.param.index_valid[p];
-        part.readable = readPartitionInfo(path, *kind, store.param, p, part.info);
-        if (part.readable)
+        const std::optional<PrimaryCopy> copy = primaryCopy(path, *kind, store.param, p);
+        part.readable = copy && readPartitionInfo(*copy, part.info);
+        if (part.readable) {
             store.freeFiles += part.info.free_nr;
+            part.fileLeftOpen = fileLeftOpen(*copy, store, part.info);
+        }
         store.partitions.push_back(part);
     }
     return store;

@@ -20,6 +20,8 @@ struct PartitionSummary {
     bool readable = false;
     uint8_t validCopies = 0;
     rfs::part_info_t info{};
+    // A recording or picture file of it is still marked as being written: the attach closes it.
+    bool fileLeftOpen = false;
 };
 
 struct StoreProbe {
@@ -34,8 +36,8 @@ struct StoreProbe {
     uint64_t freeMegabytes() const;
     // The latest recording end over the readable partitions; nullopt when none holds a recording.
     std::optional<rfs::PackedTime> newestRecording() const;
-    // Whether attaching would repair something on the medium: a disk state above 2, a partition the
-    // recorder was writing, or an interrupted label change.
+    // Whether attaching would repair something on the medium: a disk state above 2, a file the recorder
+    // was writing when it stopped, or an interrupted label change.
     bool attachWouldWrite() const;
 };
 
