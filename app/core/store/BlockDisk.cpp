@@ -24,7 +24,10 @@ std::string trimmedAttribute(const AttributeReader& attribute, const std::string
 // SCSI-like devices pad a vendor and a product identifier and show them one after the other; memory
 // cards have a single product name instead.
 std::string modelText(const AttributeReader& attribute) {
-    std::string model = trimmedAttribute(attribute, "device/vendor") + trimmedAttribute(attribute, "device/model");
+    // The kernel trims the padding the device puts between the two; a space keeps them apart.
+    const std::string vendor = trimmedAttribute(attribute, "device/vendor");
+    const std::string product = trimmedAttribute(attribute, "device/model");
+    std::string model = vendor.empty() || product.empty() ? vendor + product : vendor + " " + product;
     if (model.empty())
         model = trimmedAttribute(attribute, "device/name");
     std::erase_if(model, [](char c) { return static_cast<unsigned char>(c) < 0x20; });

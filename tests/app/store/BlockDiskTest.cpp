@@ -42,13 +42,13 @@ TEST(BlockDisk, MalformedNumbersLeaveTheDiskOut) {
         EXPECT_FALSE(diskFrom(attributes)) << (attributes.count("size") ? attributes.at("size") : "(no size)");
 }
 
-TEST(BlockDisk, ModelIsVendorDirectlyFollowedByProduct) {
+TEST(BlockDisk, ModelIsVendorThenProduct) {
     struct Case {
         Attributes attributes;
         std::string model;
     };
     const Case cases[] = {
-        {{{"device/vendor", "ATA     \n"}, {"device/model", "WDC WD10EZEX-08M\n"}}, "ATAWDC WD10EZEX-08M"},
+        {{{"device/vendor", "ATA     \n"}, {"device/model", "WDC WD10EZEX-08M\n"}}, "ATA WDC WD10EZEX-08M"},
         {{{"device/model", "  Ultra Fit \n"}}, "Ultra Fit"},
         {{{"device/vendor", "SanDisk \n"}}, "SanDisk"},
         {{{"device/name", "SD32G\n"}}, "SD32G"},  // a memory card names itself only

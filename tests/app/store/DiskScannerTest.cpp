@@ -227,7 +227,7 @@ TEST_F(DiskScannerTest, DescribesAHardDiskFromItsStore) {
     const DiskInfo disk = listed(scan(), "sdb");
     EXPECT_EQ(disk.devicePath, tree_->device("sdb").string());
     EXPECT_EQ(disk.diskseq, 21u);
-    EXPECT_EQ(disk.model, "ATAWDC WD10EZEX-08M");
+    EXPECT_EQ(disk.model, "ATA WDC WD10EZEX-08M");
     EXPECT_EQ(disk.sizeText, "256.0M/1953.1G");
     EXPECT_EQ(disk.fileSystem, "PRIVATE");
     EXPECT_FALSE(disk.isCard());
@@ -267,7 +267,7 @@ TEST_F(DiskScannerTest, ReportsDisksItMayNotOpenApart) {
         EXPECT_EQ(found.unreadable[0].devicePath, tree_->device("sdc").string());
         EXPECT_EQ(found.unreadable[0].model, "");
         EXPECT_EQ(found.unreadable[1].devicePath, tree_->device("sdf").string());
-        EXPECT_EQ(found.unreadable[1].model, "KingstonDT 100 G3");
+        EXPECT_EQ(found.unreadable[1].model, "Kingston DT 100 G3");
         EXPECT_EQ(found.disks.size(), 3u);
     }
 }

@@ -44,7 +44,7 @@ TEST_F(SysfsTreeTest, ListsWholeDisksWithReadableSizes) {
     ASSERT_TRUE(sdb);
     EXPECT_EQ(sdb->sectors, 1000u);
     EXPECT_EQ(sdb->diskseq, 9u);
-    EXPECT_EQ(sdb->model, "ATAST1000DM003");
+    EXPECT_EQ(sdb->model, "ATA ST1000DM003");
 }
 
 TEST_F(SysfsTreeTest, FindsOneDiskByNameOnly) {
