@@ -117,6 +117,9 @@ void TitleBar::applyTexts() {
     close_->setToolTip(LanguageTable::text(kCloseTip));
     restore_->setToolTip(LanguageTable::text(kRestoreTip));
     about_->setToolTip(LanguageTable::text(kAboutTip));
+    // A screen reader names a button by its accessible name, not by its tooltip.
+    for (QToolButton* button : {minimize_, maximize_, close_, restore_, about_})
+        button->setAccessibleName(button->toolTip());
     settingsAction_->setText(LanguageTable::text(kSettingsText));
     aboutAction_->setText(LanguageTable::text(kAboutText));
 }
