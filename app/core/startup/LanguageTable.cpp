@@ -82,3 +82,7 @@ QString languageFileName(int languageCode) {
 QString qtCatalogueFileName(int languageCode) {
     return languageCode == 2048 ? QStringLiteral("/qt_ko.qm") : QString();
 }
+
+QLocale localeOfLanguage(int languageCode) {
+    return QLocale(languageCode == 2048 ? QLocale::Korean : QLocale::English);
+}

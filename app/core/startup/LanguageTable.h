@@ -2,6 +2,7 @@
 // file. Every element named "string", at any depth, is one entry; widgets ask for entries by number.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -21,3 +22,5 @@ public:
 QString languageFileName(int languageCode);
 // The Qt catalogue that goes with a language code, relative to the program folder, or empty.
 QString qtCatalogueFileName(int languageCode);
+// The locale whose day and month names go with a language code: Korean for 2048, else English.
+QLocale localeOfLanguage(int languageCode);

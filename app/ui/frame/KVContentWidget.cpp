@@ -1,10 +1,58 @@
 #include "KVContentWidget.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <QtDebug>
 
+#include "Dialog_Base.h"
+#include "DiskPresence.h"
+#include "KVComboBox.h"
+#include "KVFileDialog.h"
 #include "KVPlay.h"
+#include "KvCalendar.h"
+#include "LanguageTable.h"
+#include "Model_MsgHelper.h"
 #include "StoreReader.h"
+#include "kvMessagebox.h"
+#include "kvSelectdiskwidget.h"
+#include "periodDateTimeEdit.h"
+#include "periodDateTimePopup.h"
+#include "searchHDD.h"
+#include "searchSD.h"
+
+namespace {
+
+constexpr int kTextNoRecordingsInMonth = 57;
+constexpr int kTextSearchFailed = 59;
+constexpr int kTextOpenFailed = 77;
+constexpr int kTextSelectDisk = 91;
+constexpr int kTextPathListFull = 93;
+constexpr int kTextFolderGone = 112;
+constexpr int kTextNoIndex = 114;
+constexpr int kTextNoStoreDisk = 125;
+constexpr int kTextChooserTitle = 142;
+constexpr int kTextTickADisk = 144;
+constexpr int kTextDiskGone = 149;
+constexpr int kTextRepairQuestion = 198;
+constexpr int kTextChannelsOutOfReach = 199;
+constexpr int kTextCardFolders = 201;
+
+constexpr int kMaxCardFolders = 10;
+constexpr int kPanelWidth = 287;
+
+void notice(const QString& text) {
+    Model_MsgHelper::instance().showMessage(text);
+}
+
+QString folderOf(const KVFileDialog& chooser) {
+    return chooser.selectedFiles().isEmpty() ? QString() : QDir::fromNativeSeparators(chooser.selectedFiles().first());
+}
+
+}  // namespace
 
 KVContentWidget::KVContentWidget(QWidget* parent) : QFrame(parent) {
     // Results are ignored: a library that failed to start reports it on first use.
@@ -12,14 +60,15 @@ KVContentWidget::KVContentWidget(QWidget* parent) : QFrame(parent) {
     tarn::hddStoreReader().init(64, 20);
     tarn::sdStoreReader().init(64, 20);
 
-    name_ = new QLabel("TarnPlayer", this);
-    name_->setAlignment(Qt::AlignCenter);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(name_);
+    buildStoreRow();
+    diskCheck_.setInterval(kDiskCheckMs);
+    connect(&diskCheck_, &QTimer::timeout, this, &KVContentWidget::checkDisk);
+    languageChangedResp();
 }
 
 KVContentWidget::~KVContentWidget() {
     stopAll();
+    detachStore();
     // Play instances live in the child windows and must be gone before the library is released.
     // One at a time: deleting a child may delete another.
     while (QObject* child = findChild<QObject*>(QString(), Qt::FindDirectChildrenOnly))
@@ -27,14 +76,343 @@ KVContentWidget::~KVContentWidget() {
     KVPlayDeinitPlayLib();
 }
 
+void KVContentWidget::buildStoreRow() {
+    auto* panel = new QFrame(this);
+    panel->setObjectName("m_pLeftFrame");
+    panel->setFixedWidth(kPanelWidth + 16);
+    m_pBtnSelect = new QPushButton(panel);
+    m_pBtnSelect->setObjectName("m_pBtnSelect");
+    m_pBtnSelectfilepath = new QPushButton("   Select FilePath", panel);
+    m_pBtnSelectfilepath->setObjectName("m_pBtnSelectfilepath");
+    m_pComSelectPath = new KVComboBox(panel);
+    m_pComSelectPath->setObjectName("m_pComSelectPath");
+    m_pComSelectPath->addEntry(QString(), 0);
+    label_4 = new QLabel("Time", panel);
+    label_4->setObjectName("label_4");
+    periodLineEdit = new periodDateTimeEdit(panel);
+    periodLineEdit->setObjectName("periodLineEdit");
+    label_4->setBuddy(periodLineEdit);
+
+    connect(m_pBtnSelect, &QPushButton::clicked, this, &KVContentWidget::on_m_pBtnSelect_clicked);
+    connect(m_pBtnSelectfilepath, &QPushButton::clicked, this, &KVContentWidget::on_m_pBtnSelectfilepath_clicked);
+    connect(m_pComSelectPath, QOverload<int>::of(&QComboBox::activated), this, &KVContentWidget::onComSelectPath);
+    connect(m_pComSelectPath, &KVComboBox::removeItemReq, this, &KVContentWidget::removeItemRsp);
+    connect(periodLineEdit->calendar(), &KvCalendar::monthChanged, this, &KVContentWidget::monSearchSD);
+
+    auto* storeRow = new QHBoxLayout;
+    storeRow->addWidget(m_pBtnSelect);
+    storeRow->addWidget(m_pBtnSelectfilepath);
+    auto* period = new QHBoxLayout;
+    period->addWidget(label_4);
+    period->addWidget(periodLineEdit, 1);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->addLayout(storeRow);
+    panelLayout->addWidget(m_pComSelectPath);
+    panelLayout->addLayout(period);
+    panelLayout->addStretch();
+
+    auto* right = new QFrame(this);
+    right->setObjectName("m_pRightFrame");
+    right->setStyleSheet("#m_pRightFrame { background: #0c0c0c; }");
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panel);
+    layout->addWidget(right, 1);
+}
+
+void KVContentWidget::setSystem(const tarn::SystemPaths& paths, const tarn::DiskScanner& scanner) {
+    systemPaths_ = paths;
+    scanner_ = scanner;
+}
+
+void KVContentWidget::languageChangedResp() {
+    m_pBtnSelect->setText(LanguageTable::text(kTextSelectDisk));
+    m_pComSelectPath->setEntryText(0, LanguageTable::text(kTextSelectDisk));
+    m_pComSelectPath->setToolTip(LanguageTable::text(kTextCardFolders));
+    m_pComSelectPath->setAccessibleName(LanguageTable::text(kTextCardFolders));
+    periodLineEdit->popup()->retranslate();
+}
+
 void KVContentWidget::stopAll() {
-    // Nothing plays or exports yet.
+    // Nothing plays or exports yet; the disk watch stops with every stop.
+    diskCheck_.stop();
 }
 
 bool KVContentWidget::allWorkEnded() const {
     return true;
 }
 
-void KVContentWidget::languageChangedResp() {
-    // The view's texts do not come from the language table yet.
+void KVContentWidget::createSearch(bool card) {
+    detachStore();
+    if (card)
+        search_ = new searchSD(this);
+    else
+        search_ = new searchHDD(this);
+    connect(search_, &search::searchResSig, this, &KVContentWidget::reciveSearchResult);
+    connect(search_, &search::channelsOutOfReach, this, [](const QList<int>& channels) {
+        QStringList names;
+        for (const int c : channels)
+            names.append(QString("CH%1").arg(c + 1));
+        notice(LanguageTable::text(kTextChannelsOutOfReach).arg(names.join(", ")));
+    });
+    if (auto* hdd = qobject_cast<searchHDD*>(search_))
+        connect(hdd, &searchHDD::IncompleteDocument, this, &KVContentWidget::IncompleteDocumentSlot);
+}
+
+void KVContentWidget::detachStore() {
+    if (search_ == nullptr)
+        return;
+    emit storeDetaching();
+    diskCheck_.stop();
+    watchedDisk_.reset();
+    search_->disconnect(this);
+    search_->uninitDisk();
+    delete search_;
+    search_ = nullptr;
+    resetSearchState();
+}
+
+void KVContentWidget::resetSearchState() {
+    monthSearchRunning_ = false;
+    monthSearchAgain_ = false;
+    periodLineEdit->calendar()->clearRecordMarks();
+}
+
+bool KVContentWidget::repairConfirmed(const tarn::StoreLocation& location) {
+    const bool disk = location.disk.has_value() || location.probe.kind == tarn::StoreKind::BlockDevice;
+    if (!disk || location.card || !location.probe.attachWouldWrite())
+        return true;
+    auto* question = new kvMessagebox;
+    question->setText(LanguageTable::text(kTextRepairQuestion));
+    question->resize(440, 150);
+    Dialog_Base dialog(question, LanguageTable::text(kTextChooserTitle), this);
+    return dialog.exec() == Widget_DialogBase::Confirmed;
+}
+
+bool KVContentWidget::attachStore(const tarn::StoreLocation& location) {
+    if (!repairConfirmed(location))
+        return false;
+    stopAll();
+    createSearch(location.card);
+    const QString path = QString::fromStdString(location.path);
+    if (!search_->initDisk(path, location.directory)) {
+        showAttachFailure(path + " cannot be attached: the reader refused it with code " +
+                          QString::number(search_->attachFailure()));
+        delete search_;
+        search_ = nullptr;
+        return false;
+    }
+    isHdd_ = !location.card;
+    // Only disks are watched: a folder or an image stays where it is.
+    watchedDisk_ = location.disk;
+    if (watchedDisk_)
+        diskCheck_.start();
+    emit setplayTypeSig(isHdd_);
+    // Looked at again: the attach may have closed the recording the recorder left open.
+    std::string reason;
+    const std::optional<tarn::StoreProbe> attached = tarn::probeStore(location.path, reason);
+    showNewestDay(attached ? *attached : location.probe);
+    return true;
+}
+
+void KVContentWidget::showAttachFailure(const QString& reason) {
+    notice(LanguageTable::text(kTextOpenFailed) + " " + reason);
+}
+
+void KVContentWidget::showNewestDay(const tarn::StoreProbe& probe) {
+    const std::optional<rfs::PackedTime> newest = probe.newestRecording();
+    KvCalendar* calendar = periodLineEdit->calendar();
+    if (newest) {
+        const rfs::CalendarTime t = rfs::unpackTime(*newest);
+        const QDate day(t.year, t.month, t.day);
+        // The month is searched once below, not again for the month change.
+        const QSignalBlocker blocker(calendar);
+        periodLineEdit->setPeriod(QDateTime(day, QTime(0, 0, 0)), QDateTime(day, QTime(23, 59, 59)));
+    }
+    monSearchSD();
+}
+
+void KVContentWidget::on_m_pBtnSelect_clicked() {
+    // Looking changes nothing: the store, its watch and its results stay until a disk is confirmed.
+    const tarn::DiskScan scan = scanner_.scan();
+    if (scan.disks.empty()) {
+        notice(scan.unreadable.empty() ? LanguageTable::text(kTextNoStoreDisk) : unreadableDisksText(scan.unreadable));
+        return;
+    }
+    auto* chooser = new kvSelectdiskwidget;
+    chooser->setDisks(scan.disks, scan.unreadable);
+    Dialog_Base dialog(chooser, LanguageTable::text(kTextChooserTitle), this);
+    const int result = dialog.exec();
+    std::string reason;
+    std::optional<tarn::StoreLocation> location;
+    if (result == Widget_DialogBase::ConfirmedWithValue) {
+        location = tarn::locateStore(chooser->chosenImage().toStdString(), systemPaths_, reason);
+    } else if (result == Widget_DialogBase::Confirmed) {
+        const tarn::DiskInfo* ticked = chooser->tickedDisk();
+        if (ticked == nullptr) {
+            notice(LanguageTable::text(kTextTickADisk));
+            return;
+        }
+        location = tarn::locateListedDisk(*ticked, reason);
+    } else {
+        return;
+    }
+    if (!location) {
+        showAttachFailure(QString::fromStdString(reason));
+        return;
+    }
+    attachStore(*location);
+}
+
+void KVContentWidget::on_m_pBtnSelectfilepath_clicked() {
+    KVFileDialog chooser(this);
+    chooser.setFileMode(2);
+    chooser.setOption(1);
+    if (!chooser.exec())
+        return;
+    const QString folder = folderOf(chooser);
+    if (folder.isEmpty())
+        return;
+    if (!QFileInfo::exists(folder + "/index0")) {
+        notice(LanguageTable::text(kTextNoIndex));
+        return;
+    }
+    attachFolder(folder);
+}
+
+void KVContentWidget::attachFolder(const QString& folder) {
+    std::string reason;
+    const std::optional<tarn::StoreLocation> location = tarn::locateStore(folder.toStdString(), systemPaths_, reason);
+    if (!location) {
+        showAttachFailure(QString::fromStdString(reason));
+        return;
+    }
+    attachStore(*location);
+}
+
+void KVContentWidget::openStoreArgument(const QString& path) {
+    std::string reason;
+    const std::optional<tarn::StoreLocation> location = tarn::locateStore(path.toStdString(), systemPaths_, reason);
+    if (!location) {
+        // A disk the user may not open is named with the way to read it.
+        if (QFileInfo(path).exists() && !QFileInfo(path).isReadable())
+            notice(unreadableDisksText({tarn::UnreadableDisk{path.toStdString(), {}}}));
+        else
+            showAttachFailure(QString::fromStdString(reason));
+        return;
+    }
+    if (location->card)
+        rememberCardFolder(QString::fromStdString(location->path));
+    attachStore(*location);
+}
+
+void KVContentWidget::rememberCardFolder(const QString& folder) {
+    if (m_pComSelectPath->indexOfText(folder) < 0)
+        m_pComSelectPath->addEntry(folder, nextFolderKey_++);
+    const QSignalBlocker blocker(m_pComSelectPath);
+    m_pComSelectPath->selectText(folder);
+}
+
+void KVContentWidget::onComSelectPath(int index) {
+    if (index > 0) {
+        const QString folder = m_pComSelectPath->itemText(index);
+        if (!QFileInfo(folder).isDir()) {
+            scanPathIsExist();
+            return;
+        }
+        // The folder is attached first, so that its month is searched on its own store.
+        attachFolder(folder);
+        return;
+    }
+    if (m_pComSelectPath->count() > kMaxCardFolders) {
+        notice(LanguageTable::text(kTextPathListFull));
+        return;
+    }
+    KVFileDialog chooser(this);
+    chooser.setFileMode(2);
+    chooser.setOption(1);
+    if (!chooser.exec())
+        return;
+    const QString folder = folderOf(chooser);
+    if (folder.isEmpty())
+        return;
+    // Any folder that holds "index0" is a card's root.
+    if (!QFileInfo::exists(folder + "/index0")) {
+        notice(LanguageTable::text(kTextNoIndex));
+        return;
+    }
+    rememberCardFolder(folder);
+    attachFolder(folder);
+}
+
+void KVContentWidget::removeItemRsp(qint64 key) {
+    m_pComSelectPath->removeEntry(key);
+}
+
+void KVContentWidget::scanPathIsExist() {
+    for (int i = 1; i < m_pComSelectPath->count(); ++i) {
+        const QString folder = m_pComSelectPath->itemText(i);
+        if (!QFileInfo(folder).isDir()) {
+            notice(LanguageTable::text(kTextFolderGone).arg(folder));
+            return;
+        }
+    }
+}
+
+void KVContentWidget::checkDisk() {
+    if (!watchedDisk_ || tarn::diskStillPresent(*watchedDisk_, systemPaths_))
+        return;
+    qWarning().noquote() << "disk gone:" << QString::fromStdString(watchedDisk_->devicePath);
+    stopAll();
+    detachStore();
+    notice(LanguageTable::text(kTextDiskGone));
+}
+
+void KVContentWidget::monSearchSD() {
+    if (search_ == nullptr)
+        return;
+    // A month shown while another is searched is searched when that one has reported.
+    if (monthSearchRunning_) {
+        monthSearchAgain_ = true;
+        return;
+    }
+    KvCalendar* calendar = periodLineEdit->calendar();
+    calendar->clearRecordMarks();
+    const QDate first(calendar->shownYear(), calendar->shownMonth(), 1);
+    const QDate last = first.addDays(first.daysInMonth() - 1);
+    qDebug() << "search start!" << first;
+    monthSearchRunning_ = search_->monthSearch(QDateTime(first, QTime(0, 0, 0)), QDateTime(last, QTime(23, 59, 59)),
+                                               -1, 0);
+}
+
+void KVContentWidget::reciveSearchResult(int kind, int result) {
+    if (kind != search::MonthKind)
+        return;
+    monthSearchRunning_ = false;
+    if (monthSearchAgain_) {
+        monthSearchAgain_ = false;
+        monSearchSD();
+        return;
+    }
+    if (result < 0) {
+        notice(LanguageTable::text(kTextSearchFailed));
+        return;
+    }
+    KvCalendar* calendar = periodLineEdit->calendar();
+    const search::MonthDays& days = search_->monthResult();
+    bool marked = false;
+    for (int d = 0; d < 31; ++d) {
+        const QDate date(calendar->shownYear(), calendar->shownMonth(), d + 1);
+        if (days[static_cast<size_t>(d)] != 0 && date.isValid()) {
+            calendar->markRecordDay(date);
+            marked = true;
+        }
+    }
+    if (!marked)
+        notice(LanguageTable::text(kTextNoRecordingsInMonth));
+}
+
+void KVContentWidget::IncompleteDocumentSlot(const QString& text) {
+    notice(text);
 }

@@ -19,6 +19,8 @@ public:
     // The normal geometry on a desktop whose available rectangle is `available`.
     static QRect initialGeometry(const QRect& available);
 
+    KVContentWidget* content() const { return content_; }
+
 public slots:
     // Moves by `offset` unless maximized.
     void MoveWindow(QPoint offset);

@@ -5,11 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTextCodec>
+#include <QTimer>
 #include <QTranslator>
 #include <memory>
 
 #include "AppConfig.h"
+#include "KVContentWidget.h"
 #include "KVWindBase.h"
 #include "LanguageTable.h"
 #include "MiniDumper.h"
@@ -23,6 +26,13 @@ namespace {
 QString resourceText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The store named on the command line; the restart's own "scale:" argument is none.
+QString storeArgument(const QStringList& arguments) {
+    if (arguments.size() < 2 || arguments.at(1).startsWith("scale:"))
+        return {};
+    return arguments.at(1);
 }
 
 }  // namespace
@@ -76,8 +86,14 @@ int runTarnPlayer(int argc, char** argv, const std::function<void(KVWindBase&)>&
     qInfo().noquote() << "language" << language << "texts:" << LanguageTable::size();
     app->installTranslator(&qtCatalogue);
 
+    QLocale::setDefault(localeOfLanguage(language));
+
     auto window = std::make_unique<KVWindBase>();
     window->show();
+    if (const QString store = storeArgument(app->arguments()); !store.isEmpty()) {
+        // Opened once the window is up, so that a notice or a question has a window to stand on.
+        QTimer::singleShot(0, window.get(), [&window, store] { window->content()->openStoreArgument(store); });
+    }
     if (whenShown) {
         whenShown(*window);
     }

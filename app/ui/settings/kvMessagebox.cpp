@@ -21,6 +21,8 @@ kvMessagebox::kvMessagebox(QWidget* parent) : Widget_DialogBase(parent) {
 
     message_ = new QLabel(this);
     message_->setObjectName("m_pLabstr");
+    // Long questions wrap inside the width the caller gives the box.
+    message_->setWordWrap(true);
     ok_ = new QPushButton(LanguageTable::text(kOkText), this);
     cancel_ = new QPushButton(LanguageTable::text(kCancelText), this);
     // The application style sheet styles the dialog buttons by this name.
