@@ -3,6 +3,8 @@
 // ticked disk is confirmed, asks before an attach that repairs, and the watch notices a pulled disk.
 // Screenshots of the chooser and of the marked calendar are kept for people to look at.
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QFileDialog>
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QPushButton>
@@ -13,8 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "Dialog_Base.h"
+#include "KVComboBox.h"
 #include "DiskScanner.h"
 #include "FakeSystemTree.h"
 #include "KVContentWidget.h"
@@ -54,6 +58,18 @@ QByteArray hashOf(const fs::path& file) {
     return in.open(QIODevice::ReadOnly) && hash.addData(&in) ? hash.result() : QByteArray();
 }
 
+// Changes the parameter block of an image and keeps its check sum right.
+void changeBlock(const fs::path& image, const std::function<void(rfs::disk_param_t&)>& change) {
+    std::fstream file(image, std::ios::in | std::ios::out | std::ios::binary);
+    rfs::disk_param_t param{};
+    file.seekg(rfs::kDiskParamOffset);
+    file.read(reinterpret_cast<char*>(&param), sizeof param);
+    change(param);
+    param.check_sum = rfs::diskParamCheckSum(param);
+    file.seekp(rfs::kDiskParamOffset);
+    file.write(reinterpret_cast<const char*>(&param), sizeof param);
+}
+
 QString screenshotFolder() {
     const QString folder = qEnvironmentVariable("TARNPLAYER_SCREENSHOTS", QDir::currentPath());
     QDir().mkpath(folder);
@@ -64,14 +80,19 @@ void screenshot(const QString& name) {
     QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotFolder() + "/" + name + ".png");
 }
 
-// Runs `step` on the next modal dialog that opens, while the caller sits in that dialog's event loop.
+// Runs `step` on the next modal dialog that opens within 10 s, while the caller sits in that dialog's
+// event loop.
 void onNextDialog(std::function<void(Dialog_Base&)> step) {
     auto* poll = new QTimer;
     poll->setInterval(50);
-    QObject::connect(poll, &QTimer::timeout, [poll, step] {
-        if (auto* dialog = qobject_cast<Dialog_Base*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
+    auto deadline = std::make_shared<QDeadlineTimer>(10000);
+    QObject::connect(poll, &QTimer::timeout, [poll, step, deadline] {
+        auto* dialog = qobject_cast<Dialog_Base*>(QApplication::activeModalWidget());
+        if (dialog == nullptr && !deadline->hasExpired())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (dialog != nullptr) {
             QTest::qWait(200);  // shown and drawn
             step(*dialog);
         }
@@ -317,6 +338,137 @@ private slots:
         QVERIFY(view_->searchController() == nullptr);
         QVERIFY(shownNotice().contains(LanguageTable::text(149)));
         tree_->setAttribute("sda", "diskseq", "31\n");
+    }
+
+    // sde's label area lies beyond its end: it looks like a store, but the reader refuses to attach it.
+    void aFailedAttachLeavesNoStoreAndNoWatch() {
+        const FakeSystemTree& t = *tree_;
+        fs::copy_file(t.device("sda"), t.device("sde"));
+        changeBlock(t.device("sde"), [](rfs::disk_param_t& p) { p.label_offset = 0xFFFFF000; });
+        t.addDisk("sde", std::to_string(fs::file_size(t.device("sde")) / 512), 35);
+        view_->openStoreArgument(QString::fromStdString(t.device("sda").string()));
+        waitForMarks();
+        choose([](Dialog_Base&, kvSelectdiskwidget& chooser) {
+            tick(chooser, "/dev/sde");
+            confirm(chooser);
+        });
+        QVERIFY(shownNotice().contains(LanguageTable::text(77)));
+        QVERIFY(shownNotice().contains("refused it with code"));
+        QVERIFY(view_->searchController() == nullptr);
+        QVERIFY(!view_->diskCheckRunning());
+        t.removeDisk("sde");
+    }
+
+    void eachKindOfArgument_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("attaches");
+        QTest::addColumn<bool>("hdd");
+        QTest::addColumn<QString>("says");
+        const FakeSystemTree& t = *tree_;
+        const fs::path folder = root() / "folder store";
+        rfssim::writeStore(smallStore(rfssim::StoreKind::HardDisk, rfssim::StoreLayout::Directory, 3), folder);
+        const fs::path damaged = root() / "damaged.img";
+        fs::copy_file(t.device("sda"), damaged);
+        std::fstream(damaged, std::ios::in | std::ios::out | std::ios::binary).seekp(256 + 124).put('\x55');
+        const fs::path cardImage = root() / "card.img";
+        fs::copy_file(t.device("sda"), cardImage);
+        changeBlock(cardImage, [](rfs::disk_param_t& p) { p.version_lo = rfs::kSdVersionLo; });
+        const fs::path empty = root() / "empty folder";
+        fs::create_directories(empty);
+        auto q = [](const fs::path& p) { return QString::fromStdString(p.string()); };
+        QTest::newRow("a folder") << q(folder) << true << true << "";
+        QTest::newRow("an image") << q(t.device("sda")) << true << true << "";
+        QTest::newRow("a card's folder") << q(media_ / "NVR CARD") << true << false << "";
+        QTest::newRow("a folder without a store") << q(empty) << false << false << "no readable rfs index file";
+        QTest::newRow("a damaged block") << q(damaged) << false << false << "check sum mismatch";
+        QTest::newRow("a card's version in an image") << q(cardImage) << false << false
+                                                      << "an SD card's store is a folder";
+        QTest::newRow("nothing there") << q(root() / "gone") << false << false << "cannot be opened";
+    }
+    void eachKindOfArgument() {
+        QFETCH(QString, path);
+        QFETCH(bool, attaches);
+        QFETCH(bool, hdd);
+        QFETCH(QString, says);
+        search* before = view_->searchController();
+        view_->openStoreArgument(path);
+        if (!attaches) {
+            // What was open stays open.
+            QCOMPARE(view_->searchController(), before);
+            QVERIFY(shownNotice().contains(LanguageTable::text(77)));
+            QVERIFY2(shownNotice().contains(says), qPrintable(shownNotice()));
+            return;
+        }
+        waitForMarks();
+        QCOMPARE(view_->searchController()->storePath(), path);
+        QCOMPARE(view_->storeIsHdd(), hdd);
+        // Folders and images stay where they are: only disks are watched.
+        QVERIFY(!view_->diskCheckRunning());
+    }
+
+    void cardFoldersChosenBeforeAttachWhenChosenAgain() {
+        auto* folders = view_->findChild<KVComboBox*>("m_pComSelectPath");
+        const QString card = QString::fromStdString((media_ / "NVR CARD").string());
+        const int index = folders->indexOfText(card);
+        QVERIFY(index > 0);  // remembered when it was opened as an argument
+        view_->openStoreArgument(QString::fromStdString(tree_->device("sda").string()));
+        waitForMarks();
+        QVERIFY(view_->storeIsHdd());
+        view_->onComSelectPath(index);
+        waitForMarks();
+        QVERIFY(!view_->storeIsHdd());
+        QCOMPARE(view_->searchController()->storePath(), card);
+        QTRY_VERIFY(view_->periodEdit()->calendar()->isMarked(QDate(2026, 11, 20)));
+    }
+
+    void aCardFolderIsChosenInAFolderChooser() {
+        const fs::path second = root() / "second card";
+        rfssim::writeStore(smallStore(rfssim::StoreKind::SdCard, rfssim::StoreLayout::Directory, 25), second);
+        const QString chosen = QString::fromStdString(second.string());
+        onNextDialog([chosen](Dialog_Base& frame) {
+            auto* files = frame.findChild<QFileDialog*>();
+            QVERIFY(files != nullptr);
+            files->setDirectory(chosen);
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        view_->onComSelectPath(0);
+        waitForMarks();
+        QVERIFY(!view_->storeIsHdd());
+        QCOMPARE(view_->searchController()->storePath(), chosen);
+        auto* folders = view_->findChild<KVComboBox*>("m_pComSelectPath");
+        QVERIFY(folders->indexOfText(chosen) > 0);
+        QCOMPARE(folders->currentText(), chosen);
+    }
+
+    void aCardFolderThatIsGoneIsNamed() {
+        auto* folders = view_->findChild<KVComboBox*>("m_pComSelectPath");
+        const fs::path gone = root() / "gone card";
+        rfssim::writeStore(smallStore(rfssim::StoreKind::SdCard, rfssim::StoreLayout::Directory, 26), gone);
+        view_->openStoreArgument(QString::fromStdString(gone.string()));
+        waitForMarks();
+        fs::remove_all(gone);
+        search* attached = view_->searchController();
+        view_->onComSelectPath(folders->indexOfText(QString::fromStdString(gone.string())));
+        QVERIFY(shownNotice().contains(LanguageTable::text(112).arg(QString::fromStdString(gone.string()))));
+        QCOMPARE(view_->searchController(), attached);
+    }
+
+    void theFolderListHoldsTenAtMost() {
+        auto* folders = view_->findChild<KVComboBox*>("m_pComSelectPath");
+        for (qint64 key = 100; folders->count() <= 10; ++key)
+            folders->addEntry(QString("/media/card%1").arg(key), key);
+        bool asked = false;
+        onNextDialog([&asked](Dialog_Base& frame) {
+            asked = true;
+            frame.closeDialog();
+        });
+        view_->onComSelectPath(0);
+        QVERIFY(shownNotice().contains(LanguageTable::text(93)));
+        QTest::qWait(300);
+        QVERIFY(!asked);
+        // A removed entry makes room again.
+        folders->SlotRemoveItem(100);
+        QCOMPARE(folders->indexOfText("/media/card100"), -1);
     }
 };
 
