@@ -148,13 +148,9 @@ void KvCalendar::forwordToyear() {
 }
 
 void KvCalendar::currentDateChanged() {
-    for (int i = 0; i < 42; ++i) {
-        if (days_[i] == sender()) {
-            const QDate date = days_[i]->property("date").toDate();
-            if (date.isValid())
-                selectDate(date);
-        }
-    }
+    if (const auto* day = qobject_cast<QToolButton*>(sender()))
+        selectDate(day->property("date").toDate());
+    // A click toggled the button: its check follows the selection again.
     refreshDays();
 }
 
@@ -166,21 +162,21 @@ void KvCalendar::refreshDays() {
     nextMonth_->setEnabled(shown_.addMonths(1) <= kLastDay);
     nextYear_->setEnabled(shown_.year() < kLastYear);
 
-    // Weeks start on Sunday; the first row holds the month's first day.
+    // Weeks start on Sunday; the first row holds the month's first day. The neighbouring months' days
+    // fill the grid, shown but not for choosing.
     const int lead = shown_.dayOfWeek() % 7;
     for (int i = 0; i < 42; ++i) {
         QToolButton* button = days_[i];
         const QDate date = shown_.addDays(i - lead);
         const bool inMonth = date.month() == shown_.month();
         const bool marked = inMonth && marks_.contains(date);
-        button->setProperty("date", inMonth ? QVariant(date) : QVariant());
-        button->setVisible(inMonth);
-        button->setText(inMonth ? QString::number(date.day()) : QString());
+        button->setProperty("date", date);
+        button->setEnabled(inMonth);
+        button->setText(QString::number(date.day()));
         button->setChecked(inMonth && date == selected_);
-        button->setProperty("marked", marked);
         button->setStyleSheet(marked ? "QToolButton { color: #ffffff; background: #7ac943; font-weight: bold; }"
                                      : QString());
-        button->setAccessibleName(inMonth ? locale.toString(date, QLocale::LongFormat) : QString());
+        button->setAccessibleName(locale.toString(date, QLocale::LongFormat));
         button->setAccessibleDescription(marked ? LanguageTable::text(kTextHoldsRecordings) : QString());
     }
 }

@@ -1,6 +1,8 @@
 #include "periodDateTimePopup.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -21,7 +23,8 @@ QTimeEdit* timeEdit(const QTime& time, QWidget* parent) {
 
 }  // namespace
 
-periodDateTimePopup::periodDateTimePopup(QWidget* parent) : QFrame(parent, Qt::Popup) {
+periodDateTimePopup::periodDateTimePopup(QWidget* parent)
+    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName("KvDateTimeEditPopup");
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
@@ -77,7 +80,27 @@ void periodDateTimePopup::reportChange() {
     emit curTimeChange(start(), end());
 }
 
+void periodDateTimePopup::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    qApp->installEventFilter(this);
+    activateWindow();
+    calendar_->setFocus();
+}
+
 void periodDateTimePopup::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
     QFrame::hideEvent(event);
     emit periodClose(start(), end());
+}
+
+bool periodDateTimePopup::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && widget->window() != this)
+            hide();
+    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        hide();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
 }

@@ -1,5 +1,7 @@
 // The drop-down of the period edit: a calendar for the day and two time edits for the start and the
-// end of the period within it.
+// end of the period within it. It is a tool window that closes like a pop-up (a click elsewhere,
+// Escape): Qt keeps pop-up windows out of the accessibility tree, where a screen reader must find the
+// calendar's days.
 #pragma once
 
 #include <QDateTime>
@@ -27,7 +29,9 @@ signals:
     void periodClose(const QDateTime& start, const QDateTime& end);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void reportChange();
