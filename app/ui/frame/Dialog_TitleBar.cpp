@@ -4,10 +4,15 @@
 #include <QLabel>
 #include <QMenu>
 
+#include "LanguageTable.h"
 #include "SSToolButton.h"
 #include "Skin.h"
 
 namespace {
+
+constexpr int kMaximizeText = 38;
+constexpr int kCloseText = 39;
+constexpr int kRestoreText = 40;
 
 struct TitleStyle {
     const char* icon;  // null: no icon
@@ -55,6 +60,7 @@ Dialog_TitleBar::Dialog_TitleBar(int style, QWidget* parent) : DraggableTitleBar
     maxRestore_->setObjectName("MaxRestoreButton");
     maxRestore_->setFixedSize(16, 16);
     maxRestore_->setupWindowButtonSprite(maxRestoreSprite(false));
+    maxRestore_->setAccessibleName(LanguageTable::text(kMaximizeText));
     maxRestore_->hide();
 
     sizeMenu_ = new QMenu(this);
@@ -71,6 +77,9 @@ Dialog_TitleBar::Dialog_TitleBar(int style, QWidget* parent) : DraggableTitleBar
     close_ = new QToolButton(this);
     close_->setObjectName("toolbutton");
     close_->setIcon(QIcon(Skin::path("comm/dialog-closebutton", true, "svg")));
+    // Named for a screen reader, which reads no picture.
+    close_->setToolTip(LanguageTable::text(kCloseText));
+    close_->setAccessibleName(close_->toolTip());
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 5, 0);
@@ -98,6 +107,7 @@ void Dialog_TitleBar::setCloseStatus(bool enabled) {
 void Dialog_TitleBar::onBtnMaxMinClicked() {
     maximized_ = !maximized_;
     maxRestore_->setupWindowButtonSprite(maxRestoreSprite(maximized_));
+    maxRestore_->setAccessibleName(LanguageTable::text(maximized_ ? kRestoreText : kMaximizeText));
     if (maximized_) {
         sizeBeforeMaximize_ = cif_->isChecked() ? cif_ : fourCif_->isChecked() ? fourCif_ : nullptr;
         for (QAction* action : {cif_, fourCif_}) {
