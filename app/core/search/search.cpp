@@ -7,10 +7,15 @@
 namespace {
 
 constexpr int kDisk = 0;
-constexpr int kMonthSearch = 0;
-constexpr int kMergedList = 2;
-constexpr int kListPerChannel = 3;
-constexpr int kLabelData = 2;
+constexpr uint8_t kMonthSearch = 0;
+constexpr uint8_t kMergedList = 2;
+constexpr uint8_t kListPerChannel = 3;
+constexpr uint8_t kPictureData = 1;
+constexpr uint8_t kLabelData = 2;
+
+uint8_t pictureOrRecording(int dataType) {
+    return dataType != 0 ? kPictureData : uint8_t{0};
+}
 
 }  // namespace
 
@@ -90,11 +95,14 @@ void search::stopOpenSearch() {
     qDebug() << "day search end";
 }
 
-bool search::prepare(SearchRequest& request, const QList<int>& channels, const QDateTime& start,
-                     const QDateTime& end) {
+bool search::prepare(SearchRequest& request, const QList<int>& channels, const QDateTime& start, const QDateTime& end,
+                     const SearchKind& kind) {
     if (path_.isEmpty() || !spanIsOrdered(start, end))
         return false;
     request = makeRequest(channels, channelCount_, start, end);
+    request.param.data_type = kind.dataType;
+    request.param.search_type = kind.searchType;
+    request.param.record_type = kind.recordTypes;
     return true;
 }
 
@@ -110,11 +118,8 @@ QList<int> search::searchableChannels() {
 
 bool search::monthSearch(const QDateTime& start, const QDateTime& end, int recordTypes, int kind) {
     SearchRequest request;
-    if (!prepare(request, selectedChannels(), start, end))
+    if (!prepare(request, selectedChannels(), start, end, {kind != 0 ? kLabelData : uint8_t{0}, kMonthSearch, recordTypes}))
         return false;
-    request.param.data_type = kind != 0 ? kLabelData : 0;
-    request.param.search_type = kMonthSearch;
-    request.param.record_type = recordTypes;
     monthDays_ = {};
     worker().post([this, request]() mutable {
         MonthDays days{};
@@ -161,11 +166,8 @@ void search::postEventSearch(SearchRequest request, bool channelEvents) {
 
 bool search::daySearch(const QDateTime& start, const QDateTime& end, int recordTypes, int dataType) {
     SearchRequest request;
-    if (!prepare(request, searchableChannels(), start, end))
+    if (!prepare(request, searchableChannels(), start, end, {pictureOrRecording(dataType), kListPerChannel, recordTypes}))
         return false;
-    request.param.data_type = dataType != 0 ? 1 : 0;
-    request.param.search_type = kListPerChannel;
-    request.param.record_type = recordTypes;
     postEventSearch(request, false);
     return true;
 }
@@ -173,11 +175,9 @@ bool search::daySearch(const QDateTime& start, const QDateTime& end, int recordT
 bool search::channelEventSearch(const QDateTime& start, const QDateTime& end, int recordTypes, int dataType,
                                 int channel) {
     SearchRequest request;
-    if (channel < 0 || channel >= kReaderChannels || !prepare(request, {channel}, start, end))
+    if (channel < 0 || channel >= kReaderChannels ||
+        !prepare(request, {channel}, start, end, {pictureOrRecording(dataType), kListPerChannel, recordTypes}))
         return false;
-    request.param.data_type = dataType != 0 ? 1 : 0;
-    request.param.search_type = kListPerChannel;
-    request.param.record_type = recordTypes;
     postEventSearch(request, true);
     return true;
 }
@@ -188,11 +188,8 @@ void search::reportDayResults(int handle) {
 
 bool search::mergedDaySearch(const QDateTime& start, const QDateTime& end, int recordTypes, int dataType) {
     SearchRequest request;
-    if (!prepare(request, searchableChannels(), start, end))
+    if (!prepare(request, searchableChannels(), start, end, {pictureOrRecording(dataType), kMergedList, recordTypes}))
         return false;
-    request.param.data_type = dataType != 0 ? 1 : 0;
-    request.param.search_type = kMergedList;
-    request.param.record_type = recordTypes;
     dayResults_.clear();
     worker().post([this, request]() mutable {
         stopOpenSearch();
@@ -212,11 +209,8 @@ bool search::mergedDaySearch(const QDateTime& start, const QDateTime& end, int r
 
 bool search::tagSearch(const QDateTime& start, const QDateTime& end, int recordTypes, const QByteArray& keyword) {
     SearchRequest request;
-    if (!prepare(request, searchableChannels(), start, end))
+    if (!prepare(request, searchableChannels(), start, end, {kLabelData, kListPerChannel, recordTypes}))
         return false;
-    request.param.data_type = kLabelData;
-    request.param.search_type = kListPerChannel;
-    request.param.record_type = recordTypes;
     tagResults_.clear();
     const bool labels = keepsLabels();
     worker().post([this, request, keyword, labels]() mutable {

@@ -88,7 +88,15 @@ private:
     kvFileOpt& worker();
     // Runs on the worker thread; delivers on the GUI thread unless the store changed meanwhile.
     void deliver(Delivery delivery);
-    bool prepare(SearchRequest& request, const QList<int>& channels, const QDateTime& start, const QDateTime& end);
+    // What the reader is asked for: data_type, search_type and record_type of its parameter record.
+    struct SearchKind {
+        uint8_t dataType;
+        uint8_t searchType;
+        int recordTypes;
+    };
+    // False, with nothing to post, without a store or with a span that ends before it starts.
+    bool prepare(SearchRequest& request, const QList<int>& channels, const QDateTime& start, const QDateTime& end,
+                 const SearchKind& kind);
     QList<int> searchableChannels();
     void stopOpenSearch();
     std::vector<rfs_event_t> eventsOf(int handle, const QList<int>& channels) const;

@@ -265,33 +265,26 @@ void KVContentWidget::on_m_pBtnSelect_clicked() {
     attachStore(*location);
 }
 
-void KVContentWidget::on_m_pBtnSelectfilepath_clicked() {
+QString KVContentWidget::askForStoreFolder() {
     KVFileDialog chooser(this);
-    chooser.setFileMode(2);
-    chooser.setOption(1);
+    chooser.setFileMode(2);  // a folder
+    chooser.setOption(1);    // folders only
     if (!chooser.exec())
-        return;
+        return {};
     const QString folder = folderOf(chooser);
-    if (folder.isEmpty())
-        return;
-    if (!QFileInfo::exists(folder + "/index0")) {
+    if (!folder.isEmpty() && !QFileInfo::exists(folder + "/index0")) {
         notice(LanguageTable::text(kTextNoIndex));
-        return;
+        return {};
     }
-    attachFolder(folder);
+    return folder;
 }
 
-void KVContentWidget::attachFolder(const QString& folder) {
-    std::string reason;
-    const std::optional<tarn::StoreLocation> location = tarn::locateStore(folder.toStdString(), systemPaths_, reason);
-    if (!location) {
-        showAttachFailure(QString::fromStdString(reason));
-        return;
-    }
-    attachStore(*location);
+void KVContentWidget::on_m_pBtnSelectfilepath_clicked() {
+    if (const QString folder = askForStoreFolder(); !folder.isEmpty())
+        openStore(folder);
 }
 
-void KVContentWidget::openStoreArgument(const QString& path) {
+void KVContentWidget::openStore(const QString& path) {
     std::string reason;
     const std::optional<tarn::StoreLocation> location = tarn::locateStore(path.toStdString(), systemPaths_, reason);
     if (!location) {
@@ -302,6 +295,7 @@ void KVContentWidget::openStoreArgument(const QString& path) {
             showAttachFailure(QString::fromStdString(reason));
         return;
     }
+    // A card's folder, however it was opened, can be chosen again from the list.
     if (location->card)
         rememberCardFolder(QString::fromStdString(location->path));
     attachStore(*location);
@@ -322,28 +316,15 @@ void KVContentWidget::onComSelectPath(int index) {
             return;
         }
         // The folder is attached first, so that its month is searched on its own store.
-        attachFolder(folder);
+        openStore(folder);
         return;
     }
     if (m_pComSelectPath->count() > kMaxCardFolders) {
         notice(LanguageTable::text(kTextPathListFull));
         return;
     }
-    KVFileDialog chooser(this);
-    chooser.setFileMode(2);
-    chooser.setOption(1);
-    if (!chooser.exec())
-        return;
-    const QString folder = folderOf(chooser);
-    if (folder.isEmpty())
-        return;
-    // Any folder that holds "index0" is a card's root.
-    if (!QFileInfo::exists(folder + "/index0")) {
-        notice(LanguageTable::text(kTextNoIndex));
-        return;
-    }
-    rememberCardFolder(folder);
-    attachFolder(folder);
+    if (const QString folder = askForStoreFolder(); !folder.isEmpty())
+        openStore(folder);
 }
 
 void KVContentWidget::removeItemRsp(qint64 key) {

@@ -31,8 +31,9 @@ public:
     // Whether everything stopAll() ended has finished, so that the program may close.
     bool allWorkEnded() const;
 
-    // Opens the store the program was started with: a folder, an image, a disk or a card's disk.
-    void openStoreArgument(const QString& path);
+    // Finds the store at the path (a folder, an image, a disk or a card's disk) and attaches it, or
+    // says why it cannot; what was open stays open then.
+    void openStore(const QString& path);
 
     // Where discovery, the disk watch and the command line look; tests give a tree of their own.
     void setSystem(const tarn::SystemPaths& paths, const tarn::DiskScanner& scanner);
@@ -73,7 +74,8 @@ private:
     void resetSearchState();
     void showAttachFailure(const QString& reason);
     void showNewestDay(const tarn::StoreProbe& probe);
-    void attachFolder(const QString& folder);
+    // The folder the user picks, when it holds a store's "index0"; empty otherwise.
+    QString askForStoreFolder();
     void rememberCardFolder(const QString& folder);
 
     QPushButton* m_pBtnSelect;

@@ -92,7 +92,7 @@ int runTarnPlayer(int argc, char** argv, const std::function<void(KVWindBase&)>&
     window->show();
     if (const QString store = storeArgument(app->arguments()); !store.isEmpty()) {
         // Opened once the window is up, so that a notice or a question has a window to stand on.
-        QTimer::singleShot(0, window.get(), [&window, store] { window->content()->openStoreArgument(store); });
+        QTimer::singleShot(0, window.get(), [&window, store] { window->content()->openStore(store); });
     }
     if (whenShown) {
         whenShown(*window);

@@ -346,7 +346,7 @@ private slots:
         fs::copy_file(t.device("sda"), t.device("sde"));
         changeBlock(t.device("sde"), [](rfs::disk_param_t& p) { p.label_offset = 0xFFFFF000; });
         t.addDisk("sde", std::to_string(fs::file_size(t.device("sde")) / 512), 35);
-        view_->openStoreArgument(QString::fromStdString(t.device("sda").string()));
+        view_->openStore(QString::fromStdString(t.device("sda").string()));
         waitForMarks();
         choose([](Dialog_Base&, kvSelectdiskwidget& chooser) {
             tick(chooser, "/dev/sde");
@@ -391,7 +391,7 @@ private slots:
         QFETCH(bool, hdd);
         QFETCH(QString, says);
         search* before = view_->searchController();
-        view_->openStoreArgument(path);
+        view_->openStore(path);
         if (!attaches) {
             // What was open stays open.
             QCOMPARE(view_->searchController(), before);
@@ -411,7 +411,7 @@ private slots:
         const QString card = QString::fromStdString((media_ / "NVR CARD").string());
         const int index = folders->indexOfText(card);
         QVERIFY(index > 0);  // remembered when it was opened as an argument
-        view_->openStoreArgument(QString::fromStdString(tree_->device("sda").string()));
+        view_->openStore(QString::fromStdString(tree_->device("sda").string()));
         waitForMarks();
         QVERIFY(view_->storeIsHdd());
         view_->onComSelectPath(index);
@@ -444,7 +444,7 @@ private slots:
         auto* folders = view_->findChild<KVComboBox*>("m_pComSelectPath");
         const fs::path gone = root() / "gone card";
         rfssim::writeStore(smallStore(rfssim::StoreKind::SdCard, rfssim::StoreLayout::Directory, 26), gone);
-        view_->openStoreArgument(QString::fromStdString(gone.string()));
+        view_->openStore(QString::fromStdString(gone.string()));
         waitForMarks();
         fs::remove_all(gone);
         search* attached = view_->searchController();
