@@ -173,7 +173,7 @@ bool StoreProbe::attachWouldWrite() const {
     if (!sdCard && param.disk_state > 2)
         return true;
     const bool partitionLeftOpen = std::any_of(partitions.begin(), partitions.end(), [](const PartitionSummary& p) {
-        return p.readable && p.info.active == 1 && p.info.state < 2 && p.fileLeftOpen;
+        return p.readable && p.fileLeftOpen;
     });
     return partitionLeftOpen || labelChangeInterrupted(*this);
 }
@@ -227,7 +227,8 @@ std::optional<StoreProbe> probeStore(const std::string& path, std::string& reaso
         part.readable = copy && readPartitionInfo(*copy, part.info);
         if (part.readable) {
             store.freeFiles += part.info.free_nr;
-            part.fileLeftOpen = fileLeftOpen(*copy, store, part.info);
+            // The file table is read only where the recorder was writing: it is large on a large disk.
+            part.fileLeftOpen = part.info.active == 1 && part.info.state < 2 && fileLeftOpen(*copy, store, part.info);
         }
         store.partitions.push_back(part);
     }

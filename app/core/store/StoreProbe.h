@@ -20,7 +20,8 @@ struct PartitionSummary {
     bool readable = false;
     uint8_t validCopies = 0;
     rfs::part_info_t info{};
-    // A recording or picture file of it is still marked as being written: the attach closes it.
+    // The recorder was writing here and a recording or picture file of it is still marked as being
+    // written: the attach closes it (a partition marked bad is left alone).
     bool fileLeftOpen = false;
 };
 
