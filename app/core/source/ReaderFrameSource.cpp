@@ -22,6 +22,9 @@ constexpr int kNoEventListed = -20;
 constexpr int kNoEventFound = -21;
 constexpr int kNoNextEvent = -26;
 constexpr int kNoPreviousEvent = -27;
+// Seek results that concern the read handle or the store, not the event sought.
+constexpr int kBadReadHandle = -4;
+constexpr int kStoreDetached = -6;
 constexpr int kFailed = -1;
 
 std::size_t roundUpToBlock(uint64_t n) {
@@ -377,10 +380,17 @@ int ReaderFrameSource::walkToNeighbour() {
             neighbour.end.hour, neighbour.end.minute, neighbour.end.second, from.year, from.month, from.day, from.hour,
             from.minute, from.second, mDirection);
         // The key frame at or before the position: an event's first going forward, its last going back.
-        if (mReader.timeSeek(mFd, from, 1, neighbour) == 0) {
+        const int sought = mReader.timeSeek(mFd, from, 1, neighbour);
+        if (sought == 0) {
             mAtSeekPoint = true;
             mCurEvent = neighbour;
             return 0;
+        }
+        // A neighbour that cannot be read is passed over. Without the reader's handles or the store every
+        // further one fails the same way, and running out of them would look like the recording's end.
+        if (sought == kBadReadHandle || sought == kStoreDetached) {
+            mRunProc = FrameProc_failed;
+            return sought;
         }
     }
 }
