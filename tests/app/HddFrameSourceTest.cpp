@@ -365,3 +365,18 @@ TEST_F(FrameSourceTest, PicksOneEventByRecordIdAndEventIndex) {
     EXPECT_EQ(source_->openChannel(params), -1);
     EXPECT_EQ(linesSaying("line:429 find event err\n"), 1u);
 }
+
+// Every further event fails the same way once the store is gone: that must not read as the recording's
+// end, or an export would finish a short file as if it were whole. The store goes just as the source
+// starts its walk to the second event.
+TEST_F(ThreeEvents, AStoreDetachedBetweenEventsFailsTheRead) {
+    bool detached = false;
+    tarn::setFrameSourceSink([&detached](const std::string& line) {
+        if (!detached && line.rfind("mFrameHead.Time:", 0) == 0)
+            detached = KVrfs_remove_disk_hdd(0) == 0;
+    });
+    openChannel(at(8, 0), at(23, 59, 59));
+    EXPECT_EQ(readFrames(), events_[0].frames());
+    EXPECT_TRUE(detached);
+    EXPECT_LT(end_, 0);
+}

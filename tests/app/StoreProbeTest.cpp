@@ -141,8 +141,10 @@ TEST_P(ProbeReads, TheBlockAndEachPartitionFromItsPrimaryCopy) {
         const rfs::part_info_t info = store.partInfo(p, 0);
         EXPECT_TRUE(probe.partitions[p].readable) << p;
         EXPECT_EQ(probe.partitions[p].validCopies, 0x0F) << p;
-        EXPECT_EQ(probe.partitions[p].info.file_nr, info.file_nr) << p;
-        EXPECT_EQ(probe.partitions[p].info.rec_end, info.rec_end) << p;
+        // Copied out: the records are packed, and a reference to a misaligned field is not allowed.
+        const rfs::part_info_t found = probe.partitions[p].info;
+        EXPECT_EQ(uint16_t{found.file_nr}, uint16_t{info.file_nr}) << p;
+        EXPECT_EQ(rfs::PackedTime{found.rec_end}, rfs::PackedTime{info.rec_end}) << p;
         freeFiles += info.free_nr;
         newest = std::max(newest, info.rec_end);
     }
