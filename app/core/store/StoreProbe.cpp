@@ -162,8 +162,9 @@ uint64_t StoreProbe::freeMegabytes() const {
 std::optional<rfs::PackedTime> StoreProbe::newestRecording() const {
     std::optional<rfs::PackedTime> newest;
     for (const PartitionSummary& part : partitions)
-        if (part.readable && part.info.rec_end != 0)
-            newest = std::max(newest.value_or(0), part.info.rec_end);
+        // Copied out of the packed record: std::max takes references, which a misaligned field cannot give.
+        if (const rfs::PackedTime end = part.info.rec_end; part.readable && end != 0)
+            newest = std::max(newest.value_or(0), end);
     return newest;
 }
 

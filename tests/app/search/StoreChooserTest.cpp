@@ -83,7 +83,7 @@ void screenshot(const QString& name) {
 // Runs `step` on the next modal dialog that opens within 10 s, while the caller sits in that dialog's
 // event loop.
 void onNextDialog(std::function<void(Dialog_Base&)> step) {
-    auto* poll = new QTimer;
+    auto* poll = new QTimer(qApp);  // gone with the application when no dialog came
     poll->setInterval(50);
     auto deadline = std::make_shared<QDeadlineTimer>(10000);
     QObject::connect(poll, &QTimer::timeout, [poll, step, deadline] {
