@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "EventChannels.h"
 #include "RfsFrameInterface.h"
 #include "rfssim/StoreWriter.h"
 #include "rfssim/VideoEncoder.h"
@@ -79,15 +80,6 @@ QList<int> markedDays(const search::MonthDays& days) {
         if (days[d] != 0)
             marked.append(d + 1);
     return marked;
-}
-
-QList<int> channelsOf(const std::vector<rfs_event_t>& events) {
-    QList<int> channels;
-    for (const rfs_event_t& e : events)
-        if (!channels.contains(e.chn))
-            channels.append(e.chn);
-    std::sort(channels.begin(), channels.end());
-    return channels;
 }
 
 // Waits for the controller's next result signal.

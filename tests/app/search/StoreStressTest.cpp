@@ -13,6 +13,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "EventChannels.h"
 #include "KVPlay.h"
 #include "RfsFrameInterface.h"
 #include "rfssim/StoreWriter.h"
@@ -175,15 +176,6 @@ void exportLoop(std::stop_token stop, const std::filesystem::path& target, Expor
             ++counts.filesWithFrames;
         std::filesystem::remove(target, error);
     }
-}
-
-QList<int> channelsOf(const std::vector<rfs_event_t>& events) {
-    QList<int> channels;
-    for (const rfs_event_t& e : events)
-        if (!channels.contains(e.chn))
-            channels.append(e.chn);
-    std::sort(channels.begin(), channels.end());
-    return channels;
 }
 
 QString describe(const char* name, const PassCounts& counts) {
