@@ -16,6 +16,7 @@ constexpr int kTextPreviousMonth = 192;
 constexpr int kTextNextMonth = 193;
 constexpr int kTextNextYear = 194;
 constexpr int kTextHoldsRecordings = 195;
+constexpr int kTextMonthTitle = 202;
 
 const QDate kFirstDay(KvCalendar::kFirstYear, 1, 1);
 const QDate kLastDay(KvCalendar::kLastYear, 12, 31);
@@ -156,7 +157,9 @@ void KvCalendar::currentDateChanged() {
 
 void KvCalendar::refreshDays() {
     const QLocale locale;
-    title_->setText(locale.toString(shown_, "MMMM yyyy"));
+    // The language file says in which order a month and its year are read.
+    const QString titleFormat = LanguageTable::text(kTextMonthTitle);
+    title_->setText(locale.toString(shown_, titleFormat.isEmpty() ? QStringLiteral("MMMM yyyy") : titleFormat));
     lastYear_->setEnabled(shown_.year() > kFirstYear);
     lastMonth_->setEnabled(shown_ > kFirstDay);
     nextMonth_->setEnabled(shown_.addMonths(1) <= kLastDay);
@@ -174,8 +177,10 @@ void KvCalendar::refreshDays() {
         button->setEnabled(inMonth);
         button->setText(QString::number(date.day()));
         button->setChecked(inMonth && date == selected_);
-        button->setStyleSheet(marked ? "QToolButton { color: #ffffff; background: #7ac943; font-weight: bold; }"
-                                     : QString());
+        if (marked)
+            button->setStyleSheet("QToolButton { color: #ffffff; background: #7ac943; font-weight: bold; }");
+        else
+            button->setStyleSheet(inMonth ? QString() : QStringLiteral("QToolButton { color: #b4bcc2; }"));
         button->setAccessibleName(locale.toString(date, QLocale::LongFormat));
         button->setAccessibleDescription(marked ? LanguageTable::text(kTextHoldsRecordings) : QString());
     }

@@ -1,5 +1,6 @@
 // The calendar of the period edit: the years a store's packed times can hold, marks that stay with
 // their day, and the texts a screen reader reads; the period edit's text.
+#include <QLabel>
 #include <QToolButton>
 #include <QtTest>
 
@@ -94,6 +95,26 @@ private slots:
         QCOMPARE(dates.count(), 1);
         QVERIFY(dayButton(calendar, QDate(2026, 12, 24))->isChecked());
         QVERIFY(!dayButton(calendar, QDate(2026, 12, 10))->isChecked());
+    }
+
+    void theMonthTitleFollowsTheLanguage_data() {
+        QTest::addColumn<QString>("languageFile");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("English") << "ENU.xml" << 1 << "December 2026";
+        QTest::newRow("Korean") << "KOR.xml" << 2048 << QString::fromUtf8("2026년 12월");
+    }
+    void theMonthTitleFollowsTheLanguage() {
+        QFETCH(QString, languageFile);
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QVERIFY(LanguageTable::load(QCoreApplication::applicationDirPath() + "/Language/" + languageFile));
+        QLocale::setDefault(localeOfLanguage(language));
+        KvCalendar calendar;
+        calendar.selectDate(QDate(2026, 12, 1));
+        QCOMPARE(calendar.findChild<QLabel*>("calendarTitle")->text(), title);
+        QLocale::setDefault(QLocale(QLocale::English));
+        QVERIFY(LanguageTable::load(QCoreApplication::applicationDirPath() + "/Language/ENU.xml"));
     }
 
     void thePeriodReadsAsOneLine() {
