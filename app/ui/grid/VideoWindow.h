@@ -8,15 +8,16 @@
 #include <cstdint>
 
 #include "KVPlay.h"
+#include "PlaySurface.h"
 
-class VideoWindow : public QWidget {
+class VideoWindow : public QWidget, public tarn::PlaySurface {
     Q_OBJECT
 
 public:
     explicit VideoWindow(QWidget* parent = nullptr);
 
     // Hands the native window to the instance now and whenever Qt replaces it; null unbinds.
-    void bindPlayer(void* player, const KVPlayPlayOptions& options);
+    void bindPlayer(void* player, const KVPlayPlayOptions& options) override;
     uintptr_t nativeWindow() const { return static_cast<uintptr_t>(winId()); }
 
 signals:
