@@ -17,6 +17,7 @@
 #include "LanguageTable.h"
 #include "Model_MsgHelper.h"
 #include "StoreReader.h"
+#include "Widget_LocalPlayback_Video.h"
 #include "kvMessagebox.h"
 #include "kvSelectdiskwidget.h"
 #include "periodDateTimeEdit.h"
@@ -114,6 +115,7 @@ void KVContentWidget::buildStoreRow() {
     auto* right = new QFrame(this);
     right->setObjectName("m_pRightFrame");
     right->setStyleSheet("#m_pRightFrame { background: #0c0c0c; }");
+    buildPlaybackArea(right);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -135,7 +137,7 @@ void KVContentWidget::languageChangedResp() {
 }
 
 void KVContentWidget::stopAll() {
-    // Nothing plays or exports yet; the disk watch stops with every stop.
+    stopWindows();
     diskCheck_.stop();
 }
 
@@ -368,6 +370,10 @@ void KVContentWidget::monSearchSD() {
 }
 
 void KVContentWidget::reciveSearchResult(int kind, int result) {
+    if (kind == search::DayKind) {
+        spreadDayResults(result);
+        return;
+    }
     if (kind != search::MonthKind)
         return;
     monthSearchRunning_ = false;

@@ -1,19 +1,27 @@
 // The main view of the program. It owns the player libraries' lifetime (initialised when the view is
 // built, released when it goes) and the store the user opened: the store row of the search panel, the
-// period edit with its calendar, the search controller and the watch that notices a pulled disk.
+// period edit with its calendar, the search controller and the watch that notices a pulled disk. It
+// spreads a day's recordings over the grid of playback windows, with the timeline below the grid.
 #pragma once
 
+#include <QDateTime>
 #include <QFrame>
 #include <QTimer>
 #include <optional>
+#include <vector>
 
 #include "DiskInfo.h"
 #include "DiskScanner.h"
 #include "StoreLocation.h"
+#include "rfs/rfs_types.h"
 
 class KVComboBox;
 class QLabel;
 class QPushButton;
+class QStackedWidget;
+class Widget_LocalPlayback_TimeCtrl;
+class Widget_LocalPlayback_Video;
+class Widget_LocalPlayback_Videos;
 class periodDateTimeEdit;
 class search;
 
@@ -22,6 +30,8 @@ class KVContentWidget : public QFrame {
 
 public:
     static constexpr int kDiskCheckMs = 5000;
+    static constexpr int kWindowCount = 4;
+    static constexpr int kLayoutDelayMs = 100;
 
     explicit KVContentWidget(QWidget* parent = nullptr);
     ~KVContentWidget() override;
@@ -43,6 +53,20 @@ public:
     bool diskCheckRunning() const { return diskCheck_.isActive(); }
     periodDateTimeEdit* periodEdit() const { return periodLineEdit; }
 
+    // Searches the day of the time on the channels (numbers from 0) and plays every window that has
+    // recordings at or after it from there.
+    void playFrom(const QDateTime& time, const QList<int>& channels);
+    // Says that the playback options of the command line could not be read.
+    void refuseStartArguments();
+    // Lays the grid out in an arrangement (see Widget_LocalPlayback_Videos) and the timeline to match.
+    void applyLayout(int index, bool keepCurrent);
+    const std::vector<Widget_LocalPlayback_Video*>& windows() const { return windows_; }
+    Widget_LocalPlayback_Video* currentWindow() const { return current_; }
+    Widget_LocalPlayback_Videos* grid() const { return grid_; }
+    Widget_LocalPlayback_TimeCtrl* timeline() const { return timeline_; }
+    // The day results as the windows got them: outside the search span dropped, the rest clipped to it.
+    const std::vector<rfs_event_t>& dayResults() const { return dayResults_; }
+
 signals:
     // After every attach; true when the hard-disk reader reads the store.
     void setplayTypeSig(bool isHdd);
@@ -63,6 +87,13 @@ public slots:
     void monSearchSD();
     void reciveSearchResult(int kind, int result);
     void IncompleteDocumentSlot(const QString& text);
+    // Plays every window whose records belong to its channel; the first that plays becomes current.
+    void AllplayVideo();
+    void FullScreen();
+    void curIndexChangedRes(int window);
+    void changePlayPos(QTime time, int window);
+    // A double click shows that window alone, the next one the arrangement before.
+    void mouseDoubleRes();
 
 private:
     void buildStoreRow();
@@ -77,6 +108,11 @@ private:
     // The folder the user picks, when it holds a store's "index0"; empty otherwise.
     QString askForStoreFolder();
     void rememberCardFolder(const QString& folder);
+    void buildPlaybackArea(QWidget* area);
+    void spreadDayResults(int result);
+    void stopWindows();
+    void clearWindows();
+    void startPendingPlayback();
 
     QPushButton* m_pBtnSelect;
     QPushButton* m_pBtnSelectfilepath;
@@ -93,4 +129,18 @@ private:
     bool monthSearchRunning_ = false;
     bool monthSearchAgain_ = false;
     qint64 nextFolderKey_ = 1;
+
+    Widget_LocalPlayback_Video* current_ = nullptr;
+    std::vector<Widget_LocalPlayback_Video*> windows_;
+    QStackedWidget* m_pVideosStackedWidget = nullptr;
+    Widget_LocalPlayback_Videos* grid_ = nullptr;
+    Widget_LocalPlayback_TimeCtrl* timeline_ = nullptr;
+    int previousLayout_ = 0;
+    QTimer layoutTimer_;
+    QDateTime searchStart_;
+    QDateTime searchEnd_;
+    int recordTypeMask_ = -1;
+    std::vector<rfs_event_t> dayResults_;
+    // The time the command line asked to play from, until the day search of it has reported.
+    std::optional<QDateTime> pendingPlay_;
 };

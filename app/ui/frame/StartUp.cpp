@@ -19,6 +19,7 @@
 #include "ScaleFactor.h"
 #include "ScaleRestart.h"
 #include "ShippedSettings.h"
+#include "StartArguments.h"
 #include "Skin.h"
 
 namespace {
@@ -26,13 +27,6 @@ namespace {
 QString resourceText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// The store named on the command line; the restart's own "scale:" argument is none.
-QString storeArgument(const QStringList& arguments) {
-    if (arguments.size() < 2 || arguments.at(1).startsWith("scale:"))
-        return {};
-    return arguments.at(1);
 }
 
 }  // namespace
@@ -90,9 +84,16 @@ int runTarnPlayer(int argc, char** argv, const std::function<void(KVWindBase&)>&
 
     auto window = std::make_unique<KVWindBase>();
     window->show();
-    if (const QString store = storeArgument(app->arguments()); !store.isEmpty()) {
+    if (const StartArguments start = parseStartArguments(app->arguments()); !start.store.isEmpty()) {
         // Opened once the window is up, so that a notice or a question has a window to stand on.
-        QTimer::singleShot(0, window.get(), [&window, store] { window->content()->openStore(store); });
+        QTimer::singleShot(0, window.get(), [&window, start] {
+            KVContentWidget* content = window->content();
+            content->openStore(start.store);
+            if (start.playbackMalformed)
+                content->refuseStartArguments();
+            else if (start.playback)
+                content->playFrom(start.playback->time, start.playback->channels);
+        });
     }
     if (whenShown) {
         whenShown(*window);

@@ -1,0 +1,189 @@
+// The playback half of the main view: the grid of windows with the timeline below it, the spreading of
+// a day's recordings over the windows, and the commands that play them.
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+#include "DayResults.h"
+#include "KVContentWidget.h"
+#include "LanguageTable.h"
+#include "Model_MsgHelper.h"
+#include "StartArguments.h"
+#include "Widget_LocalPlayback_TimeCtrl.h"
+#include "Widget_LocalPlayback_Video.h"
+#include "Widget_LocalPlayback_Videos.h"
+#include "search.h"
+
+namespace {
+
+constexpr int kTextNoResults = 58;
+constexpr int kTextSearchFailed = 59;
+constexpr int kTextBadStartArguments = 205;
+constexpr int kOneWindow = 0;
+constexpr int kFourWindows = 1;
+
+}  // namespace
+
+void KVContentWidget::buildPlaybackArea(QWidget* area) {
+    for (int i = 0; i < kWindowCount; ++i) {
+        auto* window = new Widget_LocalPlayback_Video(&current_);
+        window->setWindowIndex(i);
+        windows_.push_back(window);
+    }
+    m_pVideosStackedWidget = new QStackedWidget(area);
+    m_pVideosStackedWidget->setObjectName("m_pVideosStackedWidget");
+    grid_ = new Widget_LocalPlayback_Videos(windows_, &current_, m_pVideosStackedWidget);
+    m_pVideosStackedWidget->addWidget(grid_);
+    timeline_ = new Widget_LocalPlayback_TimeCtrl(area);
+    timeline_->setObjectName("timeCtrl");
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_pVideosStackedWidget, 1);
+    layout->addWidget(timeline_);
+
+    for (Widget_LocalPlayback_Video* window : windows_) {
+        window->setTimeCtrl(timeline_);
+        connect(window, &Widget_LocalPlayback_Video::mouseDoubleClickSignal, this, &KVContentWidget::mouseDoubleRes);
+        connect(window, &Widget_LocalPlayback_Video::curIndexChanged, this, &KVContentWidget::curIndexChangedRes);
+    }
+    connect(timeline_, &Widget_LocalPlayback_TimeCtrl::SendChangePos, this, &KVContentWidget::changePlayPos);
+    connect(this, &KVContentWidget::storeDetaching, this, [this] {
+        // The frame sources hold the store's reader handles.
+        for (Widget_LocalPlayback_Video* window : windows_)
+            window->releasePlayer();
+        clearWindows();
+    });
+
+    layoutTimer_.setSingleShot(true);
+    layoutTimer_.setInterval(kLayoutDelayMs);
+    connect(&layoutTimer_, &QTimer::timeout, this, [this] {
+        const bool several = search_ != nullptr && search_->selectedChannels().size() >= 2;
+        applyLayout(several ? kFourWindows : kOneWindow, false);
+    });
+    applyLayout(kOneWindow, false);
+}
+
+void KVContentWidget::applyLayout(int index, bool keepCurrent) {
+    timeline_->setRows(index == kFourWindows ? Widget_LocalPlayback_TimeCtrl::kMaxRows : 1);
+    grid_->applyLayout(index, keepCurrent);
+}
+
+void KVContentWidget::stopWindows() {
+    for (Widget_LocalPlayback_Video* window : windows_)
+        if (window->isPlaying())
+            window->stopPlay();
+}
+
+void KVContentWidget::clearWindows() {
+    for (Widget_LocalPlayback_Video* window : windows_)
+        window->clearRecordList();
+    dayResults_.clear();
+}
+
+void KVContentWidget::refuseStartArguments() {
+    Model_MsgHelper::instance().showMessage(LanguageTable::text(kTextBadStartArguments));
+}
+
+void KVContentWidget::playFrom(const QDateTime& time, const QList<int>& channels) {
+    if (search_ == nullptr)
+        return;
+    QStringList names;
+    for (const int channel : channels)
+        names.append(QString("CH%1").arg(channel + 1));
+    search_->setChannelNames(names);
+    search_->setChannelCount(kHighestStartChannel);
+    stopWindows();
+    clearWindows();
+    searchStart_ = QDateTime(time.date(), QTime(0, 0, 0), Qt::UTC);
+    searchEnd_ = QDateTime(time.date(), QTime(23, 59, 59), Qt::UTC);
+    recordTypeMask_ = -1;
+    timeline_->setDisplayFilter(static_cast<uint32_t>(recordTypeMask_));
+    for (Widget_LocalPlayback_Video* window : windows_)
+        window->setRecordTypeMask(recordTypeMask_);
+    pendingPlay_ = time;
+    layoutTimer_.start();
+    if (!search_->daySearch(searchStart_, searchEnd_, recordTypeMask_, 0))
+        pendingPlay_.reset();
+}
+
+void KVContentWidget::spreadDayResults(int result) {
+    clearWindows();
+    if (result < 0) {
+        pendingPlay_.reset();
+        Model_MsgHelper::instance().showMessage(LanguageTable::text(kTextSearchFailed));
+        return;
+    }
+    const QList<int> channels = search_->selectedChannels();
+    dayResults_ = tarn::dropAndClip(search_->dayResults(), searchStart_, searchEnd_);
+    for (const rfs_event_t& record : dayResults_) {
+        const int window = tarn::windowOfChannel(record.chn, channels);
+        if (window >= 0 && window < kWindowCount) {
+            windows_[static_cast<size_t>(window)]->setStoreKind(isHdd_);
+            windows_[static_cast<size_t>(window)]->addRecord(record);
+        }
+    }
+    if (dayResults_.empty()) {
+        pendingPlay_.reset();
+        Model_MsgHelper::instance().showMessage(LanguageTable::text(kTextNoResults));
+        return;
+    }
+    startPendingPlayback();
+}
+
+void KVContentWidget::startPendingPlayback() {
+    if (!pendingPlay_)
+        return;
+    const QDateTime time = *pendingPlay_;
+    pendingPlay_.reset();
+    Widget_LocalPlayback_Video* first = nullptr;
+    for (Widget_LocalPlayback_Video* window : windows_)
+        if (window->startPlayAtTime(time) && first == nullptr)
+            first = window;
+    if (first == nullptr)
+        Model_MsgHelper::instance().showMessage(LanguageTable::text(kTextNoResults));
+    else
+        first->selectWindow(true);
+}
+
+void KVContentWidget::AllplayVideo() {
+    const QList<int> channels = search_ ? search_->selectedChannels() : QList<int>();
+    Widget_LocalPlayback_Video* first = nullptr;
+    for (int i = 0; i < kWindowCount && i < channels.size(); ++i) {
+        Widget_LocalPlayback_Video* window = windows_[static_cast<size_t>(i)];
+        if (window->recordList().empty() || window->recordList().front().chn != channels.at(i))
+            continue;
+        qDebug() << "recordType:" << recordTypeMask_;
+        if (!window->isPlaying())
+            window->startPlayList();
+        if (window->isPlaying() && !window->isPaused() && first == nullptr)
+            first = window;
+    }
+    if (first != nullptr) {
+        first->selectWindow(true);
+        qDebug() << "cur video:" << first->windowIndex();
+    }
+}
+
+void KVContentWidget::FullScreen() {
+    grid_->toggleFullScreen();
+}
+
+void KVContentWidget::curIndexChangedRes(int window) {
+    timeline_->setCurrentRow(window);
+}
+
+void KVContentWidget::changePlayPos(QTime time, int window) {
+    if (window >= 0 && window < kWindowCount)
+        windows_[static_cast<size_t>(window)]->seekToTime(time);
+}
+
+void KVContentWidget::mouseDoubleRes() {
+    const int shown = grid_->layoutIndex();
+    if (shown != kOneWindow) {
+        previousLayout_ = shown;
+        applyLayout(kOneWindow, true);
+    } else {
+        applyLayout(previousLayout_, false);
+    }
+}
