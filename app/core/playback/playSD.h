@@ -74,6 +74,8 @@ public:
     // The time of the picture shown, "yyyy-MM-dd hh:mm:ss" to the nearest second; empty before one.
     QString playedTimeText() const;
 
+    // Where the frame sources of later starts come from (tests read through a failing store this way).
+    void setSourceFactory(SourceFactory sources) { sources_ = std::move(sources); }
     bool hasPlayer() const { return handle_.load() != nullptr; }
     int channel() const { return params_.channel; }
 

@@ -73,6 +73,7 @@ public:
     QString speedText() const;
     QString osdTime() const { return osdTime_; }
     Widget_Video* surface() const { return surface_; }
+    playSD* player() const { return player_; }
 
     void retranslate();
 
