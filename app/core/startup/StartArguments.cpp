@@ -16,6 +16,19 @@ std::optional<QList<int>> parseChannels(const QString& text) {
     return channels;
 }
 
+// Read as date and clock apart: parsed as one local time, a time in the local zone's daylight-saving gap
+// would be refused, though the recorder's clock has it.
+std::optional<QDateTime> parseTime(const QString& text) {
+    const QStringList parts = text.split(' ');
+    if (parts.size() != 2)
+        return std::nullopt;
+    const QDate date = QDate::fromString(parts.at(0), "yyyy-MM-dd");
+    const QTime clock = QTime::fromString(parts.at(1), "HH:mm:ss");
+    if (!date.isValid() || !clock.isValid())
+        return std::nullopt;
+    return QDateTime(date, clock, Qt::UTC);
+}
+
 }  // namespace
 
 StartArguments parseStartArguments(const QStringList& arguments) {
@@ -33,11 +46,8 @@ StartArguments parseStartArguments(const QStringList& arguments) {
         const QString& option = arguments.at(i);
         const QString value = i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
         if (option == "--time" && !time) {
-            const QDateTime parsed = QDateTime::fromString(value, "yyyy-MM-dd HH:mm:ss");
-            if (parsed.isValid())
-                time = QDateTime(parsed.date(), parsed.time(), Qt::UTC);
-            else
-                malformed = true;
+            time = parseTime(value);
+            malformed = !time;
         } else if (option == "--channels" && !channels) {
             channels = parseChannels(value);
             malformed = !channels;
