@@ -343,9 +343,13 @@ int playSD::capture(const QString& path) {
     return engine_.capturePicture(handle, path.toUtf8().constData()) == 0 ? 0 : -1;
 }
 
-QString playSD::playedTimeText() const {
+int64_t playSD::playedTimeUs() const {
     void* handle = handle_.load();
-    const int64_t us = handle ? engine_.playedTime(handle) : 0;
+    return handle ? engine_.playedTime(handle) : 0;
+}
+
+QString playSD::playedTimeText() const {
+    const int64_t us = playedTimeUs();
     if (us <= 0)
         return {};
     const qint64 seconds = (us + 500000) / 1000000;

@@ -73,6 +73,8 @@ public:
     int capture(const QString& path);
     // The time of the picture shown, "yyyy-MM-dd hh:mm:ss" to the nearest second; empty before one.
     QString playedTimeText() const;
+    // The played time of the picture shown in microseconds; 0 without an instance or before a picture.
+    int64_t playedTimeUs() const;
 
     // Where the frame sources of later starts come from (tests read through a failing store this way).
     void setSourceFactory(SourceFactory sources) { sources_ = std::move(sources); }
