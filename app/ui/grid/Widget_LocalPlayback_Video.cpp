@@ -381,6 +381,7 @@ bool Widget_LocalPlayback_Video::eventFilter(QObject* watched, QEvent* event) {
         return QFrame::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonDblClick:
+        selectWindow(true);  // the window double-clicked is the one shown alone
         emit mouseDoubleClickSignal();
         return true;
     case QEvent::MouseButtonPress:
