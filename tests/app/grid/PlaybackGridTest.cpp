@@ -15,6 +15,7 @@
 #include "KVContentWidget.h"
 #include "KVPlay.h"
 #include "LanguageTable.h"
+#include "../ShownNotice.h"
 #include "Model_MsgHelper.h"
 #include "ReaderFrameSource.h"
 #include "StoredFrames.h"
@@ -32,16 +33,6 @@ namespace {
 
 constexpr int kTextPlaybackFailed = 204;
 const QDateTime kNine(QDate(2026, 12, 1), QTime(9, 0, 0), Qt::UTC);
-
-QString shownNotice() {
-    Widget_Popup* popup = Model_MsgHelper::instance().currentPopup();
-    if (popup == nullptr || !popup->isVisible())
-        return {};
-    QStringList texts;
-    for (QLabel* label : popup->findChildren<QLabel*>())
-        texts.append(label->text());
-    return texts.join(' ');
-}
 
 QString failureNotice(int window) {
     return LanguageTable::text(kTextPlaybackFailed).arg(window).section('(', 0, 0).trimmed();

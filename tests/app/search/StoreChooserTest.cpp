@@ -24,6 +24,7 @@
 #include "KVContentWidget.h"
 #include "KvCalendar.h"
 #include "LanguageTable.h"
+#include "../ShownNotice.h"
 #include "Model_MsgHelper.h"
 #include "SysfsTree.h"
 #include "kvDiskinfoModel.h"
@@ -105,16 +106,6 @@ QPushButton* buttonNamed(QWidget& parent, const QString& text) {
         if (button->text() == text)
             return button;
     return nullptr;
-}
-
-QString shownNotice() {
-    Widget_Popup* popup = Model_MsgHelper::instance().currentPopup();
-    if (popup == nullptr || !popup->isVisible())
-        return {};
-    QStringList texts;
-    for (QLabel* label : popup->findChildren<QLabel*>())
-        texts.append(label->text());
-    return texts.join(' ');
 }
 
 }  // namespace
