@@ -9,6 +9,7 @@
 #include "LanguageTable.h"
 #include "Model_MsgHelper.h"
 #include "StartArguments.h"
+#include "TimelineGeometry.h"
 #include "Widget_LocalPlayback_TimeCtrl.h"
 #include "Widget_LocalPlayback_Video.h"
 #include "Widget_LocalPlayback_Videos.h"
@@ -140,10 +141,13 @@ void KVContentWidget::startPendingPlayback() {
     for (Widget_LocalPlayback_Video* window : windows_)
         if (window->startPlayAtTime(time) && first == nullptr)
             first = window;
-    if (first == nullptr)
+    if (first == nullptr) {
         Model_MsgHelper::instance().showMessage(LanguageTable::text(kTextNoResults));
-    else
-        first->selectWindow(true);
+        return;
+    }
+    first->selectWindow(true);
+    // The user asked for a moment: the hour around it shows its recordings, the whole day would not.
+    timeline_->setZoomLevel(timeline::kZoomLevels - 1);
 }
 
 void KVContentWidget::AllplayVideo() {

@@ -50,6 +50,8 @@ public:
     bool acceptSeek(int row, const QTime& time) const;
 
     int zoomLevel() const { return view_.level; }
+    // 0 shows the whole day, timeline::kZoomLevels - 1 one hour.
+    void setZoomLevel(int level);
     // The time at the left edge of the ruler.
     QTime leftTime() const;
 
@@ -111,7 +113,6 @@ private:
     bool insideArea(int seconds) const;
 
     void recomputeBars(int row);
-    void setZoomLevel(int level);
     void showFrom(int seconds);
     void scrollBy(int ticks);
     void dragRuler(int dx);
