@@ -81,6 +81,8 @@ Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(Widget_LocalPlayback_Vide
 }
 
 Widget_LocalPlayback_Video::~Widget_LocalPlayback_Video() {
+    // While the surface still exists: the player unbinds it when it frees its instance.
+    player_->closePlayer(false);
     if (isCurrent())
         *currentSlot_ = nullptr;
 }
