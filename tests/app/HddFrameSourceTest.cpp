@@ -316,7 +316,7 @@ TEST_F(FrameSourceTest, PictureModeDeliversNothingYet) {
     EXPECT_EQ(h, nullptr);
 }
 
-TEST_F(ThreeEvents, SeeksToTheKeyFrameAtOrAfterTheTime) {
+TEST_F(ThreeEvents, SeeksToTheKeyFrameAtOrBeforeTheTime) {
     struct Case {
         const char* what;
         CalendarTime time;
@@ -325,7 +325,7 @@ TEST_F(ThreeEvents, SeeksToTheKeyFrameAtOrAfterTheTime) {
     };
     const Case cases[] = {
         {"on a key frame", at(9, 1, 6), 1, 3},
-        {"between key frames", at(9, 1, 5), 1, 3},
+        {"between key frames", at(9, 1, 5), 1, 2},
         {"in the gap before an event", at(9, 0, 40), 1, 0},
         {"at the first frame", at(9, 0), 0, 0},
     };

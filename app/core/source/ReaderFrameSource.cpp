@@ -158,7 +158,9 @@ int ReaderFrameSource::seek(const FrameSourceTime& time) {
         return 0;
     const rfs_time_t t = toRfsTime(time, YearField::Full);
     mFrameHead.Time = toFrameTime(t);
-    const int result = seekTo(t);
+    // Whoever seeks to a time wants to see that time: reading starts at the key frame before it, so the
+    // pictures up to it are shown too. Forward key-frame stepping goes on from the next one.
+    const int result = seekTo(t, mDirection <= 0);
     return mRunProc == FrameProc_ended ? 0 : result;
 }
 
@@ -171,7 +173,7 @@ void ReaderFrameSource::setDirection(int n) {
         mRunProc = FrameProc_opened;
 }
 
-int ReaderFrameSource::seekTo(const rfs_time_t& time) {
+int ReaderFrameSource::seekTo(const rfs_time_t& time, bool keyFrameBefore) {
     frameSourceLog("%s,%d,mRunProc=%d, FrameProc_none=%d\n", mReader.sourceName(), __LINE__, mRunProc, FrameProc_none);
     if (mRunProc == FrameProc_none)
         return kFailed;
@@ -199,7 +201,7 @@ int ReaderFrameSource::seekTo(const rfs_time_t& time) {
     }
     if (result == 0) {
         const rfs_time_t& from = laterOf(time, mCurEvent.start);
-        result = mReader.timeSeek(mFd, from, mDirection < 0 ? 1 : 0, mCurEvent);
+        result = mReader.timeSeek(mFd, from, keyFrameBefore ? 1 : 0, mCurEvent);
         if (result != 0)
             frameSourceLog("funs:%s, line:%d, mChn:%d.rfs_tseek err\n", mReader.sourceName(), __LINE__, mChn);
     }
@@ -220,7 +222,7 @@ int ReaderFrameSource::getNextFrame(const uint8_t** payload, const rfs::KVFrameH
     if (mPictureMode)
         return nextPicture();
     if (mRunProc == FrameProc_opened) {
-        const int result = seekTo(toRfsTime(mFrameHead.Time));
+        const int result = seekTo(toRfsTime(mFrameHead.Time), mDirection < 0);
         if (result != 0)
             return mRunProc == FrameProc_ended ? 0 : result;
     }

@@ -35,7 +35,8 @@ private:
 
     void close();
     int pickEvent(const FrameSourceParams& params);
-    int seekTo(const rfs_time_t& time);
+    // keyFrameBefore: start at the key frame at or before the time, else at or after it.
+    int seekTo(const rfs_time_t& time, bool keyFrameBefore);
     int cutRecord(const uint8_t** payload, const rfs::KVFrameHeader** header);
     int fill(int completing);
     int readKeyFrame(int* skip);
