@@ -1,0 +1,58 @@
+#include "KVChannelChoose.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "LanguageTable.h"
+
+namespace {
+
+constexpr int kTextChannelCount = 141;
+constexpr int kCounts[] = {1, 4, 8, 16, 32, 64};
+
+}  // namespace
+
+KVChannelChoose::KVChannelChoose(QWidget* parent)
+    : QWidget(parent), caption_(new QLabel(this)), group_(new QButtonGroup(this)), none_(new QRadioButton(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(caption_);
+    auto* row = new QHBoxLayout;
+    for (const int count : kCounts) {
+        auto* radio = new QRadioButton(QString::number(count), this);
+        radio->setAccessibleName(radio->text());
+        group_->addButton(radio, count);
+        radios_.append(radio);
+        row->addWidget(radio);
+    }
+    group_->addButton(none_, 0);
+    none_->hide();
+    row->addWidget(none_);
+    row->addStretch();
+    layout->addLayout(row);
+    connect(group_, &QButtonGroup::idClicked, this, [this](int count) {
+        selected_ = count;
+        emit getSelectChs(count);
+    });
+    retranslate();
+}
+
+void KVChannelChoose::setChoiceEnabled(bool enabled) {
+    for (QRadioButton* radio : radios_)
+        radio->setEnabled(enabled || group_->id(radio) == 1);
+}
+
+void KVChannelChoose::checkNone() {
+    none_->setChecked(true);
+    selected_ = 0;
+}
+
+void KVChannelChoose::retranslate() {
+    caption_->setText(LanguageTable::text(kTextChannelCount));
+    // The bare numbers mean little to a screen reader without the caption over them.
+    for (QRadioButton* radio : radios_)
+        radio->setAccessibleDescription(caption_->text());
+}
