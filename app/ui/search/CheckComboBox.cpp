@@ -1,0 +1,86 @@
+#include "CheckComboBox.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "LanguageTable.h"
+#include "Widget_Playback_CheckBox.h"
+
+namespace {
+
+constexpr int kTextAll = 78;
+constexpr int kTextNormal = 74;
+constexpr int kTextAlarm = 150;
+constexpr const char* kIntelligentText = "In-ALL";
+constexpr int kRowHeight = 35;
+constexpr int kLastRowHeight = 40;
+
+}  // namespace
+
+CheckComboBox::CheckComboBox(QWidget* parent) : QComboBox(parent), list_(new QListWidget(this)) {
+    setModel(list_->model());
+    setView(list_);
+    addRow("chkAll", QColor(), true, kRowHeight);
+    addRow("chkNormal", QColor(), false, kRowHeight);
+    addRow("chkAlarm", QColor(255, 120, 0), false, kRowHeight);
+    addRow("chkIntelligent", QColor(0, 180, 255), false, kLastRowHeight);
+    connect(row(All), &Widget_Playback_CheckBox::checkAll, this, &CheckComboBox::recvChkAll);
+    for (Row one : {Normal, Alarm, Intelligent})
+        connect(row(one), &Widget_Playback_CheckBox::checked, this, &CheckComboBox::recvChkOne);
+
+    setEditable(true);
+    lineEdit()->setReadOnly(true);
+    retranslate();
+    recvChkAll(true);
+    setEditText(summaryText());
+}
+
+void CheckComboBox::addRow(const QString& objectName, const QColor& color, bool tristate, int height) {
+    auto* item = new QListWidgetItem(list_);
+    item->setSizeHint(QSize(0, height));
+    // Rows are chosen by their boxes; picking the item itself would close the list.
+    item->setFlags(Qt::ItemIsEnabled);
+    auto* checkRow = new Widget_Playback_CheckBox;
+    checkRow->setObjectName(objectName);
+    checkRow->setup(QString(), color, tristate);
+    list_->setItemWidget(item, checkRow);
+    rows_.append(checkRow);
+}
+
+void CheckComboBox::retranslate() {
+    row(All)->setText(LanguageTable::text(kTextAll));
+    row(Normal)->setText(LanguageTable::text(kTextNormal));
+    row(Alarm)->setText(LanguageTable::text(kTextAlarm));
+    row(Intelligent)->setText(kIntelligentText);
+}
+
+Qt::CheckState CheckComboBox::checkState(Row which) const {
+    return row(which)->checkState();
+}
+
+void CheckComboBox::recvChkAll(bool checked) {
+    for (Widget_Playback_CheckBox* checkRow : rows_)
+        checkRow->setChecked(checked);
+}
+
+void CheckComboBox::recvChkOne(bool) {
+    row(All)->setCheckState(combinedCheckState({row(Normal), row(Alarm), row(Intelligent)}));
+}
+
+void CheckComboBox::hidePopup() {
+    QComboBox::hidePopup();
+    setEditText(summaryText());
+}
+
+QString CheckComboBox::summaryText() const {
+    if (row(All)->isChecked())
+        return "All";
+    QString text;
+    if (row(Alarm)->isChecked())
+        text += "Alarm; ";
+    if (row(Normal)->isChecked())
+        text += "Normal; ";
+    if (row(Intelligent)->isChecked())
+        text += "IntelligentAll";
+    return text;
+}
