@@ -1,0 +1,5 @@
+#include "FilelistByEvent.h"
+
+FilelistByEvent::FilelistByEvent(QWidget* parent) : QWidget(parent) {
+    setObjectName("FilelistByEvent");
+}
