@@ -3,15 +3,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "LanguageTable.h"
+#include "RecordTypes.h"
 #include "Widget_Playback_CheckBox.h"
 
 namespace {
 
-constexpr int kTextAll = 78;
-constexpr int kTextNormal = 74;
-constexpr int kTextAlarm = 150;
-constexpr const char* kIntelligentText = "In-ALL";
 constexpr int kRowHeight = 35;
 constexpr int kLastRowHeight = 40;
 
@@ -48,10 +44,10 @@ void CheckComboBox::addRow(const QString& objectName, const QColor& color, bool 
 }
 
 void CheckComboBox::retranslate() {
-    row(All)->setText(LanguageTable::text(kTextAll));
-    row(Normal)->setText(LanguageTable::text(kTextNormal));
-    row(Alarm)->setText(LanguageTable::text(kTextAlarm));
-    row(Intelligent)->setText(kIntelligentText);
+    row(All)->setText(allRecordTypesName());
+    row(Normal)->setText(recordGroupName(RecordGroup::Normal));
+    row(Alarm)->setText(recordGroupName(RecordGroup::Alarm));
+    row(Intelligent)->setText(recordGroupName(RecordGroup::Intelligent));
 }
 
 Qt::CheckState CheckComboBox::checkState(Row which) const {

@@ -31,7 +31,29 @@ constexpr std::array kRecordTypes{
     RecordTypeChoice{0x20000, "m_pChkLPDWidget", kIntelligentColor, 151, RecordGroup::Intelligent},
 };
 
+constexpr int kTextAll = 78;
+constexpr int kTextNormal = 74;
+constexpr int kTextAlarm = 150;
+// The shipped language files have no text for the intelligent group.
+constexpr const char* kIntelligentText = "In-ALL";
+
 }  // namespace
+
+QString allRecordTypesName() {
+    return LanguageTable::text(kTextAll);
+}
+
+QString recordGroupName(RecordGroup group) {
+    switch (group) {
+    case RecordGroup::Normal:
+        return LanguageTable::text(kTextNormal);
+    case RecordGroup::Alarm:
+        return LanguageTable::text(kTextAlarm);
+    case RecordGroup::Intelligent:
+        break;
+    }
+    return kIntelligentText;
+}
 
 std::span<const RecordTypeChoice> recordTypes() {
     return kRecordTypes;

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QRgb>
+#include <QString>
 
 class QWidget;
 class Widget_Playback_CheckBox;
@@ -22,6 +23,10 @@ struct RecordTypeChoice {
 };
 
 std::span<const RecordTypeChoice> recordTypes();
+
+// What the drop-down and the dialog call all types together, and each group.
+QString allRecordTypesName();
+QString recordGroupName(RecordGroup group);
 
 // One unchecked row per record type, in table order, named and labelled after it.
 QList<Widget_Playback_CheckBox*> makeRecordTypeRows(QWidget* parent);

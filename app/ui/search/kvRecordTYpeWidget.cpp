@@ -11,11 +11,6 @@
 
 namespace {
 
-constexpr int kTextAll = 78;
-constexpr int kTextNormal = 74;
-constexpr int kTextAlarm = 150;
-// The drop-down of the panel names the intelligent group the same way.
-constexpr const char* kSmartGroupText = "In-ALL";
 constexpr int kTextOk = 145;
 constexpr int kTextCancel = 109;
 constexpr int kTypeColumns = 3;
@@ -26,14 +21,14 @@ kvRecordTYpeWidget::kvRecordTYpeWidget(QWidget* parent)
     : Widget_DialogBase(parent),
       allBox_(new Widget_Playback_CheckBox(this)),
       typeBoxes_(makeRecordTypeRows(this)),
-      normal_(makeGroup("m_NormalBox", "m_pChkALLNormalWidget", LanguageTable::text(kTextNormal))),
-      alarm_(makeGroup("m_AlarmBox", "m_pChkALLAlarmWidget", LanguageTable::text(kTextAlarm))),
-      smart_(makeGroup("m_SmartBox", "m_pChkALLSmartWidget", kSmartGroupText)),
+      normal_(makeGroup("m_NormalBox", "m_pChkALLNormalWidget", recordGroupName(RecordGroup::Normal))),
+      alarm_(makeGroup("m_AlarmBox", "m_pChkALLAlarmWidget", recordGroupName(RecordGroup::Alarm))),
+      smart_(makeGroup("m_SmartBox", "m_pChkALLSmartWidget", recordGroupName(RecordGroup::Intelligent))),
       okButton_(new QPushButton(LanguageTable::text(kTextOk), this)),
       cancelButton_(new QPushButton(LanguageTable::text(kTextCancel), this)) {
     setObjectName("kvRecordTYpeWidget");
     allBox_->setObjectName("m_pChkALLWidget");
-    allBox_->setup(LanguageTable::text(kTextAll), QColor(), true);
+    allBox_->setup(allRecordTypesName(), QColor(), true);
     okButton_->setObjectName("m_pBtnOK");
     cancelButton_->setObjectName("m_pBtnCancel");
 

@@ -70,18 +70,24 @@ def wait_for_text(node, wanted, timeout=20.0):
     return text_of(node)
 
 
-def main():
-    program, store, day = sys.argv[1], sys.argv[2], datetime.date.fromisoformat(sys.argv[3])
+def start_program(command):
+    """Starts the program with a home of its own and finds it in the accessibility tree."""
     home = tempfile.mkdtemp(prefix="journey-home-")
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    player = subprocess.Popen([program, store], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    player = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(2)
+    pyatspi.Registry.getDesktop(0)  # starts the accessibility bus and registry
+    time.sleep(1)
+    app = find_application("TarnPlayer")
+    check(app is not None, "TarnPlayer shows up in the accessibility tree")
+    return player, app
+
+
+def main():
+    program, store, day = sys.argv[1], sys.argv[2], datetime.date.fromisoformat(sys.argv[3])
+    player, app = start_program([program, store])
     try:
-        time.sleep(2)
-        pyatspi.Registry.getDesktop(0)  # starts the accessibility bus and registry
-        time.sleep(1)
-        app = find_application("TarnPlayer")
-        check(app is not None, "TarnPlayer shows up in the accessibility tree")
         if app is None:
             return
         period = find(app, "text", lambda n: n.name == "Time")

@@ -9,13 +9,12 @@ import datetime
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from open_store import check, find, find_application, walk  # noqa: E402
+from open_store import check, find, start_program, walk  # noqa: E402
 
 import open_store  # noqa: E402
 
@@ -50,17 +49,8 @@ def double_click(node):
 
 def main():
     program, store, start = sys.argv[1], sys.argv[2], datetime.datetime.strptime(sys.argv[3], TIME_FORMAT)
-    home = tempfile.mkdtemp(prefix="journey-home-")
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
-               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    player = subprocess.Popen([program, store, "--time", sys.argv[3]], env=env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
+    player, app = start_program([program, store, "--time", sys.argv[3]])
     try:
-        time.sleep(2)
-        pyatspi.Registry.getDesktop(0)  # starts the accessibility bus and registry
-        time.sleep(1)
-        app = find_application("TarnPlayer")
-        check(app is not None, "TarnPlayer shows up in the accessibility tree")
         if app is None:
             return
 
