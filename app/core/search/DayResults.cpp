@@ -29,11 +29,19 @@ bool playable(const rfs_event_t& record) {
     return start && end && *start < *end;
 }
 
+namespace {
+
+// Record times are compared by their fields alone, whatever zone the caller's times carry.
+QDateTime asRecordTime(const QDateTime& time) {
+    return QDateTime(time.date(), time.time(), Qt::UTC);
+}
+
+}  // namespace
+
 std::vector<rfs_event_t> dropAndClip(const std::vector<rfs_event_t>& records, const QDateTime& start,
                                      const QDateTime& end) {
-    // Compared by their fields alone, whatever zone the caller's times carry.
-    const QDateTime from(start.date(), start.time(), Qt::UTC);
-    const QDateTime to(end.date(), end.time(), Qt::UTC);
+    const QDateTime from = asRecordTime(start);
+    const QDateTime to = asRecordTime(end);
     std::vector<rfs_event_t> kept;
     for (const rfs_event_t& record : records) {
         const auto recordStart = dateTimeOf(record.start);
@@ -46,6 +54,19 @@ std::vector<rfs_event_t> dropAndClip(const std::vector<rfs_event_t>& records, co
         if (*recordEnd > to)
             clipped.end = rfsTimeOf(to);
         kept.push_back(clipped);
+    }
+    return kept;
+}
+
+std::vector<rfs_label_t> labelsWithin(const std::vector<rfs_label_t>& labels, const QDateTime& start,
+                                      const QDateTime& end) {
+    const QDateTime from = asRecordTime(start);
+    const QDateTime to = asRecordTime(end);
+    std::vector<rfs_label_t> kept;
+    for (const rfs_label_t& label : labels) {
+        const auto time = dateTimeOf(label.time);
+        if (time && *time >= from && *time <= to)
+            kept.push_back(label);
     }
     return kept;
 }

@@ -25,6 +25,11 @@ bool playable(const rfs_event_t& record);
 std::vector<rfs_event_t> dropAndClip(const std::vector<rfs_event_t>& records, const QDateTime& start,
                                      const QDateTime& end);
 
+// The labels whose time lies within [start, end], in their order; labels whose time cannot be read are
+// dropped.
+std::vector<rfs_label_t> labelsWithin(const std::vector<rfs_label_t>& labels, const QDateTime& start,
+                                      const QDateTime& end);
+
 // The window of a channel: its position in the ascending list of searched channels, or -1.
 int windowOfChannel(int channel, QList<int> channels);
 

@@ -21,6 +21,17 @@ QList<int> channelNumbersOf(const QStringList& names) {
     return numbers;
 }
 
+QStringList streamChannelNames(const QStringList& checked, int channelCount, bool secondStream) {
+    QStringList names;
+    for (const QString& name : checked) {
+        const QList<int> number = channelNumbersOf({name});
+        if (number.isEmpty())
+            continue;
+        names.append(QString("CH%1").arg(number.front() + 1 + (secondStream ? channelCount : 0)));
+    }
+    return names;
+}
+
 rfs_time_t toRfsTime(const QDateTime& time) {
     const QDate d = time.date();
     const QTime t = time.time();

@@ -31,6 +31,11 @@ struct SearchRequest {
 // digits or outside 1..256 are skipped; the result is ascending and without repeats.
 QList<int> channelNumbersOf(const QStringList& names);
 
+// The names the searches take for the checked channel boxes ("CH1", "CH3"): on the second stream each
+// channel's number is raised by the store's channel count once, since the recorder numbers a channel's
+// second stream after all main streams.
+QStringList streamChannelNames(const QStringList& checked, int channelCount, bool secondStream);
+
 rfs_time_t toRfsTime(const QDateTime& time);
 QDateTime fromRfsTime(const rfs_time_t& time);
 

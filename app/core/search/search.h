@@ -57,6 +57,7 @@ public:
 
     // The store's channel count for the stream searched: N for the main stream, 2N for the second.
     void setChannelCount(int count) { channelCount_ = count; }
+    int channelCount() const { return channelCount_; }
     // The channel numbers of the chosen names, ascending; all 256 while no name is chosen.
     QList<int> selectedChannels() const;
     void setChannelNames(const QStringList& names) { channelNames_ = names; }

@@ -14,24 +14,25 @@ struct ButtonLook {
     const char* objectName;
     const char* sprite;
     int tooltip;
+    const char* key;  // the button's shortcut; empty for none
 };
 
 // In the order of the bar; the tooltips are language texts.
 constexpr std::array<ButtonLook, PlaybackControlBar::ButtonCount> kButtons{{
-    {"m_pBtnPlay", "playback/Play", 45},
-    {"m_pBtnPause", "playback/Pause", 46},
-    {"m_pBtnStop", "playback/Stop", 47},
-    {"m_pBtnClipVideo", "playback/Cut", 128},
-    {"m_pBtnSlow", "playback/slower", 48},
-    {"m_pBtnFast", "playback/Forward", 49},
-    {"m_pBtnPlaySingle", "playback/Single", 50},
-    {"m_pBtnFisheye", "fisheye/Fisheye", 51},
-    {"m_pBtnZoom", "playback/Zoom", 52},
-    {"m_pBtnCapture", "playback/Snap", 0},
-    {"m_pBtnRecord", "playback/Record", 54},
-    {"m_pBtnSound", "playback/Mute", 53},
-    {"m_pBtnLayoutMenu", "playback/layoutMenu", 55},
-    {"m_pBtnFullScreen", "playback/Full", 56},
+    {"m_pBtnPlay", "playback/Play", 45, "Space"},
+    {"m_pBtnPause", "playback/Pause", 46, ""},
+    {"m_pBtnStop", "playback/Stop", 47, ""},
+    {"m_pBtnClipVideo", "playback/Cut", 128, ""},
+    {"m_pBtnSlow", "playback/slower", 48, "["},
+    {"m_pBtnFast", "playback/Forward", 49, "]"},
+    {"m_pBtnPlaySingle", "playback/Single", 50, "."},
+    {"m_pBtnFisheye", "fisheye/Fisheye", 51, ""},
+    {"m_pBtnZoom", "playback/Zoom", 52, ""},
+    {"m_pBtnCapture", "playback/Snap", 0, ""},
+    {"m_pBtnRecord", "playback/Record", 54, ""},
+    {"m_pBtnSound", "playback/Mute", 53, ""},
+    {"m_pBtnLayoutMenu", "playback/layoutMenu", 55, ""},
+    {"m_pBtnFullScreen", "playback/Full", 56, "F11"},
 }};
 constexpr int kTextPause = 46;
 constexpr int kTextSound = 53;
@@ -59,6 +60,7 @@ PlaybackControlBar::PlaybackControlBar(QWidget* parent) : QFrame(parent) {
         button->setMinimumSize(kButtonSize, kButtonSize);
         buttons_[i] = button;
         showSprite(static_cast<Button>(i), kButtons[i].sprite);
+        button->setShortcut(QKeySequence(QString::fromLatin1(kButtons[i].key)));
         layout->addWidget(button);
         if (i == Sound) {
             volume_ = new QSlider(Qt::Horizontal, this);

@@ -10,14 +10,19 @@
 
 #include "Dialog_Base.h"
 #include "DiskPresence.h"
+#include "FileTableByTag.h"
+#include "FileTableByTime.h"
 #include "KVComboBox.h"
 #include "KVFileDialog.h"
 #include "KVPlay.h"
 #include "KvCalendar.h"
 #include "LanguageTable.h"
 #include "Model_MsgHelper.h"
+#include "PlaybackControlBar.h"
 #include "StoreReader.h"
+#include "Widget_LocalPlayback_TimeCtrl.h"
 #include "Widget_LocalPlayback_Video.h"
+#include "Widget_LocalPlayback_Videos.h"
 #include "kvMessagebox.h"
 #include "kvSelectdiskwidget.h"
 #include "periodDateTimeEdit.h"
@@ -27,10 +32,7 @@
 
 namespace {
 
-constexpr int kTextNoRecordingsInMonth = 57;
-constexpr int kTextSearchFailed = 59;
 constexpr int kTextOpenFailed = 77;
-constexpr int kTextSelectDisk = 91;
 constexpr int kTextPathListFull = 93;
 constexpr int kTextFolderGone = 112;
 constexpr int kTextNoIndex = 114;
@@ -40,10 +42,8 @@ constexpr int kTextTickADisk = 144;
 constexpr int kTextDiskGone = 149;
 constexpr int kTextRepairQuestion = 198;
 constexpr int kTextChannelsOutOfReach = 199;
-constexpr int kTextCardFolders = 201;
 
 constexpr int kMaxCardFolders = 10;
-constexpr int kPanelWidth = 287;
 
 void notice(const QString& text) {
     Model_MsgHelper::instance().showMessage(text);
@@ -61,7 +61,7 @@ KVContentWidget::KVContentWidget(QWidget* parent) : QFrame(parent) {
     tarn::hddStoreReader().init(64, 20);
     tarn::sdStoreReader().init(64, 20);
 
-    buildStoreRow();
+    buildForm();
     diskCheck_.setInterval(kDiskCheckMs);
     connect(&diskCheck_, &QTimer::timeout, this, &KVContentWidget::checkDisk);
     languageChangedResp();
@@ -77,68 +77,18 @@ KVContentWidget::~KVContentWidget() {
     KVPlayDeinitPlayLib();
 }
 
-void KVContentWidget::buildStoreRow() {
-    auto* panel = new QFrame(this);
-    panel->setObjectName("m_pLeftFrame");
-    panel->setFixedWidth(kPanelWidth + 16);
-    m_pBtnSelect = new QPushButton(panel);
-    m_pBtnSelect->setObjectName("m_pBtnSelect");
-    m_pBtnSelectfilepath = new QPushButton("   Select FilePath", panel);
-    m_pBtnSelectfilepath->setObjectName("m_pBtnSelectfilepath");
-    m_pComSelectPath = new KVComboBox(panel);
-    m_pComSelectPath->setObjectName("m_pComSelectPath");
-    m_pComSelectPath->addEntry(QString(), 0);
-    label_4 = new QLabel("Time", panel);
-    label_4->setObjectName("label_4");
-    periodLineEdit = new periodDateTimeEdit(panel);
-    periodLineEdit->setObjectName("periodLineEdit");
-    label_4->setBuddy(periodLineEdit);
-
-    connect(m_pBtnSelect, &QPushButton::clicked, this, &KVContentWidget::on_m_pBtnSelect_clicked);
-    connect(m_pBtnSelectfilepath, &QPushButton::clicked, this, &KVContentWidget::on_m_pBtnSelectfilepath_clicked);
-    connect(m_pComSelectPath, QOverload<int>::of(&QComboBox::activated), this, &KVContentWidget::onComSelectPath);
-    connect(m_pComSelectPath, &KVComboBox::removeItemReq, this, &KVContentWidget::removeItemRsp);
-    connect(periodLineEdit->calendar(), &KvCalendar::monthChanged, this, &KVContentWidget::monSearchSD);
-
-    auto* storeRow = new QHBoxLayout;
-    storeRow->addWidget(m_pBtnSelect);
-    storeRow->addWidget(m_pBtnSelectfilepath);
-    auto* period = new QHBoxLayout;
-    period->addWidget(label_4);
-    period->addWidget(periodLineEdit, 1);
-    auto* panelLayout = new QVBoxLayout(panel);
-    panelLayout->addLayout(storeRow);
-    panelLayout->addWidget(m_pComSelectPath);
-    panelLayout->addLayout(period);
-    panelLayout->addStretch();
-
-    auto* right = new QFrame(this);
-    right->setObjectName("m_pRightFrame");
-    right->setStyleSheet("#m_pRightFrame { background: #0c0c0c; }");
-    buildPlaybackArea(right);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(panel);
-    layout->addWidget(right, 1);
-}
-
 void KVContentWidget::setSystem(const tarn::SystemPaths& paths, const tarn::DiskScanner& scanner) {
     systemPaths_ = paths;
     scanner_ = scanner;
 }
 
 void KVContentWidget::languageChangedResp() {
-    m_pBtnSelect->setText(LanguageTable::text(kTextSelectDisk));
-    m_pComSelectPath->setEntryText(0, LanguageTable::text(kTextSelectDisk));
-    m_pComSelectPath->setToolTip(LanguageTable::text(kTextCardFolders));
-    m_pComSelectPath->setAccessibleName(LanguageTable::text(kTextCardFolders));
-    periodLineEdit->popup()->retranslate();
-}
-
-void KVContentWidget::stopAll() {
-    stopWindows();
-    diskCheck_.stop();
+    retranslatePanel();
+    controlBar_->retranslate();
+    grid_->retranslate();
+    for (Widget_LocalPlayback_Video* window : windows_)
+        window->retranslate();
+    timeline_->retranslate();
 }
 
 bool KVContentWidget::allWorkEnded() const {
@@ -158,6 +108,8 @@ void KVContentWidget::createSearch(bool card) {
             names.append(QString("CH%1").arg(c + 1));
         notice(LanguageTable::text(kTextChannelsOutOfReach).arg(names.join(", ")));
     });
+    connect(search_, &search::TagsearchResSig, this, &KVContentWidget::reciveTagSearchResult);
+    connect(search_, &search::searchTagEventSig, this, &KVContentWidget::searchTagPlays);
     if (auto* hdd = qobject_cast<searchHDD*>(search_))
         connect(hdd, &searchHDD::IncompleteDocument, this, &KVContentWidget::IncompleteDocumentSlot);
 }
@@ -176,9 +128,17 @@ void KVContentWidget::detachStore() {
 }
 
 void KVContentWidget::resetSearchState() {
+    stopAll();
+    clearWindows();
+    labelResults_.clear();
+    m_pTabByTime->clear();
+    m_pTabByTag->clear();
+    for (periodDateTimeEdit* period : {periodLineEdit, periodLineEditTag})
+        period->calendar()->clearRecordMarks();
     monthSearchRunning_ = false;
     monthSearchAgain_ = false;
-    periodLineEdit->calendar()->clearRecordMarks();
+    endSearch();
+    setResultCommandsEnabled(false);
 }
 
 bool KVContentWidget::repairConfirmed(const tarn::StoreLocation& location) {
@@ -206,6 +166,9 @@ bool KVContentWidget::attachStore(const tarn::StoreLocation& location) {
         return false;
     }
     isHdd_ = !location.card;
+    search_->setChannelNames(channelNames_);
+    search_->setChannelCount(secondStream() && !labelPage_ ? 2 * channelCount_ : channelCount_);
+    endSearch();
     // Only disks are watched: a folder or an image stays where it is.
     watchedDisk_ = location.disk;
     if (watchedDisk_)
@@ -224,13 +187,14 @@ void KVContentWidget::showAttachFailure(const QString& reason) {
 
 void KVContentWidget::showNewestDay(const tarn::StoreProbe& probe) {
     const std::optional<rfs::PackedTime> newest = probe.newestRecording();
-    KvCalendar* calendar = periodLineEdit->calendar();
     if (newest) {
         const rfs::CalendarTime t = rfs::unpackTime(*newest);
         const QDate day(t.year, t.month, t.day);
-        // The month is searched once below, not again for the month change.
-        const QSignalBlocker blocker(calendar);
-        periodLineEdit->setPeriod(QDateTime(day, QTime(0, 0, 0)), QDateTime(day, QTime(23, 59, 59)));
+        for (periodDateTimeEdit* period : {periodLineEdit, periodLineEditTag}) {
+            // The month is searched once below, not again for the month change.
+            const QSignalBlocker blocker(period->calendar());
+            period->setPeriod(QDateTime(day, QTime(0, 0, 0)), QDateTime(day, QTime(23, 59, 59)));
+        }
     }
     monSearchSD();
 }
@@ -350,56 +314,4 @@ void KVContentWidget::checkDisk() {
     stopAll();
     detachStore();
     notice(LanguageTable::text(kTextDiskGone));
-}
-
-void KVContentWidget::monSearchSD() {
-    if (search_ == nullptr)
-        return;
-    // A month shown while another is searched is searched when that one has reported.
-    if (monthSearchRunning_) {
-        monthSearchAgain_ = true;
-        return;
-    }
-    KvCalendar* calendar = periodLineEdit->calendar();
-    calendar->clearRecordMarks();
-    const QDate first(calendar->shownYear(), calendar->shownMonth(), 1);
-    const QDate last = first.addDays(first.daysInMonth() - 1);
-    qDebug() << "search start!" << first;
-    monthSearchRunning_ = search_->monthSearch(QDateTime(first, QTime(0, 0, 0)), QDateTime(last, QTime(23, 59, 59)),
-                                               -1, 0);
-}
-
-void KVContentWidget::reciveSearchResult(int kind, int result) {
-    if (kind == search::DayKind) {
-        spreadDayResults(result);
-        return;
-    }
-    if (kind != search::MonthKind)
-        return;
-    monthSearchRunning_ = false;
-    if (monthSearchAgain_) {
-        monthSearchAgain_ = false;
-        monSearchSD();
-        return;
-    }
-    if (result < 0) {
-        notice(LanguageTable::text(kTextSearchFailed));
-        return;
-    }
-    KvCalendar* calendar = periodLineEdit->calendar();
-    const search::MonthDays& days = search_->monthResult();
-    bool marked = false;
-    for (int d = 0; d < 31; ++d) {
-        const QDate date(calendar->shownYear(), calendar->shownMonth(), d + 1);
-        if (days[static_cast<size_t>(d)] != 0 && date.isValid()) {
-            calendar->markRecordDay(date);
-            marked = true;
-        }
-    }
-    if (!marked)
-        notice(LanguageTable::text(kTextNoRecordingsInMonth));
-}
-
-void KVContentWidget::IncompleteDocumentSlot(const QString& text) {
-    notice(text);
 }

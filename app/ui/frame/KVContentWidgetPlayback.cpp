@@ -6,7 +6,12 @@
 
 #include "DayResults.h"
 #include "KVContentWidget.h"
+#include "CHCheckWidget.h"
+#include "FileTableByTime.h"
+#include "KVChannelChoose.h"
 #include "LanguageTable.h"
+#include "PlaybackControlBar.h"
+#include "periodDateTimeEdit.h"
 #include "Model_MsgHelper.h"
 #include "StartArguments.h"
 #include "TimelineGeometry.h"
@@ -37,16 +42,20 @@ void KVContentWidget::buildPlaybackArea(QWidget* area) {
     m_pVideosStackedWidget->addWidget(grid_);
     timeline_ = new Widget_LocalPlayback_TimeCtrl(area);
     timeline_->setObjectName("timeCtrl");
+    controlBar_ = new PlaybackControlBar(area);
     auto* layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_pVideosStackedWidget, 1);
     layout->addWidget(timeline_);
+    layout->addWidget(controlBar_);
+    connectControlBar();
 
     for (Widget_LocalPlayback_Video* window : windows_) {
         window->setTimeCtrl(timeline_);
         connect(window, &Widget_LocalPlayback_Video::mouseDoubleClickSignal, this, &KVContentWidget::mouseDoubleRes);
         connect(window, &Widget_LocalPlayback_Video::curIndexChanged, this, &KVContentWidget::curIndexChangedRes);
+        connectWindow(window);
     }
     connect(timeline_, &Widget_LocalPlayback_TimeCtrl::SendChangePos, this, &KVContentWidget::changePlayPos);
     connect(this, &KVContentWidget::storeDetaching, this, [this] {
@@ -59,8 +68,7 @@ void KVContentWidget::buildPlaybackArea(QWidget* area) {
     layoutTimer_.setSingleShot(true);
     layoutTimer_.setInterval(kLayoutDelayMs);
     connect(&layoutTimer_, &QTimer::timeout, this, [this] {
-        const bool several = search_ != nullptr && search_->selectedChannels().size() >= 2;
-        applyLayout(several ? kFourWindows : kOneWindow, false);
+        applyLayout(channelNames_.size() >= 2 && !labelPage_ ? kFourWindows : kOneWindow, false);
     });
     applyLayout(kOneWindow, false);
 }
@@ -89,27 +97,23 @@ void KVContentWidget::refuseStartArguments() {
 void KVContentWidget::playFrom(const QDateTime& time, const QList<int>& channels) {
     if (search_ == nullptr)
         return;
+    // The panel shows what plays: the channels ticked, the day and the whole of it searched.
+    OnReplayWidgetClick();
+    getSelectChsSlot(m_pSelectWidget->checkCountReaching(*std::max_element(channels.begin(), channels.end()) + 1));
     QStringList names;
     for (const int channel : channels)
         names.append(QString("CH%1").arg(channel + 1));
-    search_->setChannelNames(names);
-    search_->setChannelCount(kHighestStartChannel);
-    stopWindows();
-    clearWindows();
-    searchStart_ = QDateTime(time.date(), QTime(0, 0, 0), Qt::UTC);
-    searchEnd_ = QDateTime(time.date(), QTime(23, 59, 59), Qt::UTC);
-    recordTypeMask_ = -1;
-    timeline_->setDisplayFilter(static_cast<uint32_t>(recordTypeMask_));
-    for (Widget_LocalPlayback_Video* window : windows_)
-        window->setRecordTypeMask(recordTypeMask_);
+    m_pChannelWidget->setCheckedChannels(names);
+    periodLineEdit->setPeriod(QDateTime(time.date(), QTime(0, 0, 0)), QDateTime(time.date(), QTime(23, 59, 59)));
     pendingPlay_ = time;
-    layoutTimer_.start();
-    if (!search_->daySearch(searchStart_, searchEnd_, recordTypeMask_, 0))
+    onBtnSearchClicked();
+    if (searchIdle_)
         pendingPlay_.reset();
 }
 
 void KVContentWidget::spreadDayResults(int result) {
     clearWindows();
+    endSearch();
     if (result < 0) {
         pendingPlay_.reset();
         Model_MsgHelper::instance().showMessage(LanguageTable::text(kTextSearchFailed));
@@ -129,6 +133,9 @@ void KVContentWidget::spreadDayResults(int result) {
         Model_MsgHelper::instance().showMessage(LanguageTable::text(kTextNoResults));
         return;
     }
+    // The table lists the records as found; the windows and an export take them clipped to the span.
+    m_pTabByTime->setRecords(search_->dayResults());
+    setResultCommandsEnabled(true);
     startPendingPlayback();
 }
 
@@ -146,11 +153,16 @@ void KVContentWidget::startPendingPlayback() {
         return;
     }
     first->selectWindow(true);
+    setPlayOrPauseState(true, Playing);
     // The user asked for a moment: the hour around it shows its recordings, the whole day would not.
     timeline_->setZoomLevel(timeline::kZoomLevels - 1);
 }
 
 void KVContentWidget::AllplayVideo() {
+    if (labelPage_) {
+        onSearchTagVideo();
+        return;
+    }
     const QList<int> channels = search_ ? search_->selectedChannels() : QList<int>();
     Widget_LocalPlayback_Video* first = nullptr;
     for (int i = 0; i < kWindowCount && i < channels.size(); ++i) {
@@ -165,12 +177,9 @@ void KVContentWidget::AllplayVideo() {
     }
     if (first != nullptr) {
         first->selectWindow(true);
+        setPlayOrPauseState(true, Playing);
         qDebug() << "cur video:" << first->windowIndex();
     }
-}
-
-void KVContentWidget::FullScreen() {
-    grid_->toggleFullScreen();
 }
 
 void KVContentWidget::curIndexChangedRes(int window) {

@@ -1,13 +1,17 @@
 #include "CheckComboBox.h"
 
+#include <array>
+
 #include <QLineEdit>
 #include <QListWidget>
 
+#include "LanguageTable.h"
 #include "RecordTypes.h"
 #include "Widget_Playback_CheckBox.h"
 
 namespace {
 
+constexpr int kTextRecordType = 99;
 constexpr int kRowHeight = 35;
 constexpr int kLastRowHeight = 40;
 
@@ -48,10 +52,41 @@ void CheckComboBox::retranslate() {
     row(Normal)->setText(recordGroupName(RecordGroup::Normal));
     row(Alarm)->setText(recordGroupName(RecordGroup::Alarm));
     row(Intelligent)->setText(recordGroupName(RecordGroup::Intelligent));
+    // The list's items carry no text of their own: a screen reader reads them by their rows' texts.
+    for (int i = 0; i < rows_.size(); ++i)
+        list_->item(i)->setData(Qt::AccessibleTextRole, rows_.at(i)->text());
+    lineEdit()->setAccessibleName(LanguageTable::text(kTextRecordType));
 }
 
 Qt::CheckState CheckComboBox::checkState(Row which) const {
     return row(which)->checkState();
+}
+
+namespace {
+
+constexpr std::array<std::pair<CheckComboBox::Row, RecordGroup>, 3> kGroupRows{{
+    {CheckComboBox::Normal, RecordGroup::Normal},
+    {CheckComboBox::Alarm, RecordGroup::Alarm},
+    {CheckComboBox::Intelligent, RecordGroup::Intelligent},
+}};
+
+}  // namespace
+
+quint32 CheckComboBox::recordTypeMask() const {
+    if (row(All)->isChecked())
+        return kEveryType;
+    quint32 mask = 0;
+    for (const auto& [groupRow, group] : kGroupRows)
+        if (row(groupRow)->isChecked())
+            mask |= recordGroupMask(group);
+    return mask;
+}
+
+void CheckComboBox::setRecordTypeMask(quint32 mask) {
+    for (const auto& [groupRow, group] : kGroupRows)
+        row(groupRow)->setChecked((mask & recordGroupMask(group)) == recordGroupMask(group));
+    recvChkOne(true);
+    setEditText(summaryText());
 }
 
 void CheckComboBox::recvChkAll(bool checked) {
@@ -66,6 +101,7 @@ void CheckComboBox::recvChkOne(bool) {
 void CheckComboBox::hidePopup() {
     QComboBox::hidePopup();
     setEditText(summaryText());
+    emit recordTypesChosen();
 }
 
 QString CheckComboBox::summaryText() const {

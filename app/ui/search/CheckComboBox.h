@@ -17,10 +17,21 @@ public:
 
     explicit CheckComboBox(QWidget* parent = nullptr);
 
+    static constexpr quint32 kEveryType = 0xFFFFFFFF;
+
     Qt::CheckState checkState(Row row) const;
+    // Every type (kEveryType, also those the table does not name) while All is checked; otherwise the
+    // bits of the checked groups.
+    quint32 recordTypeMask() const;
+    // Checks the groups whose types the mask holds in full.
+    void setRecordTypeMask(quint32 mask);
     void retranslate();
 
     void hidePopup() override;
+
+signals:
+    // The list closed: the checked rows are the user's choice now.
+    void recordTypesChosen();
 
 public slots:
     // Checks or unchecks every row.

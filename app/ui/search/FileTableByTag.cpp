@@ -112,6 +112,7 @@ void FileTableByTag::retranslate() {
         play->setToolTip(LanguageTable::text(kTextPlay));
         play->setAccessibleName(play->toolTip());
     }
+    pageBar_->retranslate();
 }
 
 std::optional<rfs_label_t> FileTableByTag::selectedTag() const {

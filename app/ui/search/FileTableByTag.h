@@ -24,7 +24,7 @@ public:
     void setLargePages(bool large);
     // The tag of the selected row, if a row is selected.
     std::optional<rfs_label_t> selectedTag() const;
-    // Sets the play buttons' tooltips again from the language table.
+    // Sets the play buttons' and the page bar's tooltips again from the language table.
     void retranslate();
 
     // The tag's name up to its terminating zero, which a full-length name may lack.

@@ -19,6 +19,7 @@ constexpr int kTextNumber = 87;
 constexpr int kTextStartTime = 88;
 constexpr int kTextSize = 89;
 constexpr int kTextByTime = 90;
+constexpr int kTextTickAll = 211;
 
 constexpr int kRowsPerPage = 6;
 constexpr int kRowsPerLargePage = 20;
@@ -28,7 +29,6 @@ constexpr int kColumnWidths[ColumnCount] = {36, 40, 153, 55};
 
 const char* const kSelectedRowStyle =
     "QTableWidget::item:selected { background-color: rgb(214, 226, 236); color: rgb(0,0,0); }";
-const char* const kTickAllRole = "Select all";
 
 QTableWidgetItem* centredItem(const QString& text) {
     auto* item = new QTableWidgetItem(text);
@@ -86,8 +86,9 @@ void FileTableByTime::retranslate() {
     table_->setAccessibleName(LanguageTable::text(kTextByTime));
     download_->setToolTip(LanguageTable::text(kTextDownload));
     download_->setAccessibleName(download_->toolTip());
-    headerBox_->setToolTip(QString::fromLatin1(kTickAllRole));
+    headerBox_->setToolTip(LanguageTable::text(kTextTickAll));
     headerBox_->setAccessibleName(headerBox_->toolTip());
+    pageBar_->retranslate();
 }
 
 QString FileTableByTime::sizeText(quint32 bytes) {
@@ -182,4 +183,8 @@ QList<CheckedRecord> FileTableByTime::collectCheckedRows() const {
         checked.append({index, record.data_len, QString::number(index + 1), startText(record.start), record});
     }
     return checked;
+}
+
+void FileTableByTime::setDownloadEnabled(bool enabled) {
+    download_->setEnabled(enabled);
 }

@@ -36,6 +36,8 @@ public:
     void clear();
     // 20 rows a page instead of 6.
     void setLargePages(bool large);
+    // The download button under the table.
+    void setDownloadEnabled(bool enabled);
     // The ticked records, in record order.
     QList<CheckedRecord> collectCheckedRows() const;
     // Sets the header texts and tooltips again from the language table.

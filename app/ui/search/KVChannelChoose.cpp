@@ -50,9 +50,22 @@ void KVChannelChoose::checkNone() {
     selected_ = 0;
 }
 
+int KVChannelChoose::checkCountReaching(int channel) {
+    for (const int count : kCounts) {
+        if (count >= channel) {
+            group_->button(count)->setChecked(true);
+            selected_ = count;
+            return count;
+        }
+    }
+    return selected_;
+}
+
 void KVChannelChoose::retranslate() {
     caption_->setText(LanguageTable::text(kTextChannelCount));
     // The bare numbers mean little to a screen reader without the caption over them.
     for (QRadioButton* radio : radios_)
         radio->setAccessibleDescription(caption_->text());
+    // Never shown; named all the same, so that nothing in the tree lacks a name.
+    none_->setAccessibleName(caption_->text());
 }

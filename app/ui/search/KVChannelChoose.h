@@ -22,6 +22,8 @@ public:
     void setChoiceEnabled(bool enabled);
     // Checks the hidden radio and forgets the count, without reporting it.
     void checkNone();
+    // Checks the smallest count that reaches the channel number, without reporting it; that count.
+    int checkCountReaching(int channel);
     void retranslate();
 
 signals:

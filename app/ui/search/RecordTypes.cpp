@@ -39,6 +39,14 @@ constexpr const char* kIntelligentText = "In-ALL";
 
 }  // namespace
 
+quint32 recordGroupMask(RecordGroup group) {
+    quint32 mask = 0;
+    for (const RecordTypeChoice& type : recordTypes())
+        if (type.group == group)
+            mask |= type.bit;
+    return mask;
+}
+
 QString allRecordTypesName() {
     return LanguageTable::text(kTextAll);
 }

@@ -24,6 +24,9 @@ struct RecordTypeChoice {
 
 std::span<const RecordTypeChoice> recordTypes();
 
+// The bits of every record type of the group.
+quint32 recordGroupMask(RecordGroup group);
+
 // What the drop-down and the dialog call all types together, and each group.
 QString allRecordTypesName();
 QString recordGroupName(RecordGroup group);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "LanguageTable.h"
 #include "Model_MsgHelper.h"
 #include "SSToolButton.h"
 #include "Skin.h"
@@ -13,14 +14,18 @@ namespace {
 constexpr int kStepButtonSize = 16;
 constexpr int kPageBoxWidth = 40;
 
+constexpr int kTextFirstPage = 206;
+constexpr int kTextPreviousPage = 207;
+constexpr int kTextNextPage = 208;
+constexpr int kTextLastPage = 209;
+constexpr int kTextPageNumber = 210;
+
 }  // namespace
 
 ResultPageBar::ResultPageBar(const ResultPaging& paging, QWidget* parent) : QWidget(parent), paging_(paging) {
     pageBox_ = new QLineEdit(QStringLiteral("1"), this);
     pageBox_->setObjectName("pageBox");
     pageBox_->setFixedWidth(kPageBoxWidth);
-    pageBox_->setToolTip(QStringLiteral("Page number"));
-    pageBox_->setAccessibleName(pageBox_->toolTip());
     connect(pageBox_, &QLineEdit::textEdited, this, &ResultPageBar::onTyped);
     connect(pageBox_, &QLineEdit::returnPressed, this, &ResultPageBar::onEntered);
 
@@ -29,22 +34,31 @@ ResultPageBar::ResultPageBar(const ResultPaging& paging, QWidget* parent) : QWid
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(stepButton("comm/first", QStringLiteral("First page"), ResultPaging::Step::First));
-    layout->addWidget(stepButton("comm/prev", QStringLiteral("Previous page"), ResultPaging::Step::Previous));
+    layout->addWidget(stepButton("comm/first", kTextFirstPage, ResultPaging::Step::First));
+    layout->addWidget(stepButton("comm/prev", kTextPreviousPage, ResultPaging::Step::Previous));
     layout->addWidget(pageBox_);
     layout->addWidget(pageCount_);
-    layout->addWidget(stepButton("comm/next", QStringLiteral("Next page"), ResultPaging::Step::Next));
-    layout->addWidget(stepButton("comm/last", QStringLiteral("Last page"), ResultPaging::Step::Last));
+    layout->addWidget(stepButton("comm/next", kTextNextPage, ResultPaging::Step::Next));
+    layout->addWidget(stepButton("comm/last", kTextLastPage, ResultPaging::Step::Last));
+    retranslate();
     refresh();
 }
 
-SSToolButton* ResultPageBar::stepButton(const char* sprite, const QString& role, ResultPaging::Step step) {
+void ResultPageBar::retranslate() {
+    for (const auto& [button, nameText] : stepButtons_) {
+        button->setToolTip(LanguageTable::text(nameText));
+        button->setAccessibleName(button->toolTip());
+    }
+    pageBox_->setToolTip(LanguageTable::text(kTextPageNumber));
+    pageBox_->setAccessibleName(pageBox_->toolTip());
+}
+
+SSToolButton* ResultPageBar::stepButton(const char* sprite, int nameText, ResultPaging::Step step) {
     auto* button = new SSToolButton(this);
     // The step pictures are single 16-pixel pictures, not state sprites.
     button->setupSprite(Skin::path(sprite, SkinKind::Svg), 0, kStepButtonSize, 0);
     button->setFixedSize(kStepButtonSize, kStepButtonSize);
-    button->setToolTip(role);
-    button->setAccessibleName(role);
+    stepButtons_.append({button, nameText});
     connect(button, &SSToolButton::clicked, this, [this, step] {
         const int page = paging_.pageAfter(step);
         if (page != paging_.currentPage())

@@ -2,6 +2,8 @@
 // next and last page. It asks for pages; the table that owns the paging shows them.
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QWidget>
 
 #include "ResultPaging.h"
@@ -21,17 +23,21 @@ public:
 
     // Writes the current page and the page count of the paging into the box and the label.
     void refresh();
+    // Sets the tooltips and names of the buttons and the page box again from the language table.
+    void retranslate();
 
 signals:
     // A button or Enter in the page box chose a page other than the shown one.
     void pageRequested(int page);
 
 private:
-    SSToolButton* stepButton(const char* sprite, const QString& role, ResultPaging::Step step);
+    SSToolButton* stepButton(const char* sprite, int nameText, ResultPaging::Step step);
     void onTyped(const QString& text);
     void onEntered();
 
     const ResultPaging& paging_;
     QLineEdit* pageBox_;
     QLabel* pageCount_;
+    // Each step button with the language text that names it.
+    QList<QPair<SSToolButton*, int>> stepButtons_;
 };

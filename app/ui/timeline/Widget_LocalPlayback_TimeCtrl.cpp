@@ -507,12 +507,25 @@ void Widget_LocalPlayback_TimeCtrl::leaveEvent(QEvent* event) {
 
 // --- painting --------------------------------------------------------------------------------------
 
+// A screen reader cannot see the ruler: the description says which span of the day the rows show.
+void Widget_LocalPlayback_TimeCtrl::describeShownSpan() {
+    const QTime midnight(0, 0, 0);
+    const int left = view_.leftSeconds();
+    const int right = std::min(left + kTickCount * view_.tickSeconds(), kSecondsPerDay);
+    const QString span = QString("%1–%2").arg(midnight.addSecs(left).toString("hh:mm:ss"),
+                                              right == kSecondsPerDay ? QString("24:00:00")
+                                                                      : midnight.addSecs(right).toString("hh:mm:ss"));
+    if (accessibleDescription() != span)
+        setAccessibleDescription(span);
+}
+
 void Widget_LocalPlayback_TimeCtrl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), kBackground);
     paintRows(painter);
     if (!drawable())
         return;
+    describeShownSpan();
     paintRuler(painter);
     if (!hoverText_.isEmpty()) {
         painter.setPen(kHoverText);

@@ -124,6 +124,7 @@ private:
     void dragMarker(int x, int y);
 
     void paintRows(QPainter& painter) const;
+    void describeShownSpan();
     void paintRuler(QPainter& painter) const;
     void paintBars(QPainter& painter) const;
     void paintPointers(QPainter& painter) const;

@@ -259,8 +259,11 @@ private slots:
         const int y = timeline::kRulerHeight + 2 * timeline::kRowPitch + timeline::kBarHeight / 2;
         QTest::mouseClick(timeline, Qt::LeftButton, {}, QPoint(x, y));
 
-        const QDateTime from = QDateTime(kNine.date(), QTime(9, 7, 28), Qt::UTC);
-        const QDateTime to = QDateTime(kNine.date(), QTime(9, 7, 30), Qt::UTC);
+        // A pixel spans several seconds: the frame shown is the key frame at or before the clicked one,
+        // at most one GOP (2 s in the demo store) earlier.
+        const int clicked = left + (x - timeline::kAreaLeft) * seconds / pixels;
+        const QDateTime to = QDateTime(kNine.date(), QTime(0, 0).addSecs(clicked), Qt::UTC);
+        const QDateTime from = to.addSecs(-2);
         QTRY_VERIFY_WITH_TIMEOUT(shownTime(third) >= from && shownTime(third) <= to, 10000);
         QTest::qWait(1500);  // paused: the picture stays
         QVERIFY2(shownTime(third) >= from && shownTime(third) <= to, qPrintable(third->osdTime()));

@@ -90,8 +90,8 @@ def main():
     try:
         if app is None:
             return
-        period = find(app, "text", lambda n: n.name == "Time")
-        check(period is not None, "the period edit is named by its label")
+        period = find(app, "text", lambda n: n.name == "Search period" and n.getState().contains(pyatspi.STATE_SHOWING))
+        check(period is not None, "the period edit is named by its tooltip")
         if period is None:
             return
         wanted = "%s 00:00:00 -- 23:59:59" % day.isoformat()

@@ -1,12 +1,18 @@
 // The calendar of the period edit: the years a store's packed times can hold, marks that stay with
 // their day, and the texts a screen reader reads; the period edit's text.
+#include <QAccessible>
+#include <QAction>
 #include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QToolButton>
 #include <QtTest>
 
 #include "KvCalendar.h"
 #include "LanguageTable.h"
 #include "periodDateTimeEdit.h"
+#include "periodDateTimePopup.h"
 
 namespace {
 
@@ -16,6 +22,33 @@ QToolButton* dayButton(KvCalendar& calendar, const QDate& date) {
             return button;
     return nullptr;
 }
+
+// A period edit and another button in a shown window placed at `at` on the screen.
+struct PeriodWindow {
+    QWidget window;
+    periodDateTimeEdit* edit = new periodDateTimeEdit(&window);
+    QPushButton* other = new QPushButton("other", &window);
+
+    explicit PeriodWindow(const QPoint& at = QPoint(100, 250)) {
+        window.setWindowFlags(Qt::FramelessWindowHint);
+        edit->setGeometry(10, 10, 250, 24);
+        other->setGeometry(10, 50, 80, 24);
+        window.setGeometry(QRect(at, QSize(300, 90)));
+        window.show();
+    }
+
+    QAction* action() const { return edit->dropDownAction(); }
+    periodDateTimePopup* popup() const { return edit->popup(); }
+    // The button the edit shows for its action, where the user clicks.
+    QToolButton* actionButton() const {
+        for (QToolButton* button : edit->findChildren<QToolButton*>())
+            if (button->defaultAction() == action())
+                return button;
+        return nullptr;
+    }
+    bool open() const { return popup()->isVisible() && action()->isChecked(); }
+    bool closed() const { return !popup()->isVisible() && !action()->isChecked(); }
+};
 
 }  // namespace
 
@@ -126,6 +159,118 @@ private slots:
         QCOMPARE(edit.calendar()->selectedDate(), QDate(2026, 12, 1));
         edit.calendar()->selectDate(QDate(2026, 12, 5));
         QCOMPARE(edit.text(), QString("2026-12-05 09:30:00 -- 23:59:59"));
+    }
+
+    // ---- The drop-down action of the period edit ----
+
+    // Beside the edit and centred on it, unless that would leave the screen.
+    void theActionPlacesTheDropDown_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("free") << "free";
+        QTest::newRow("at the right edge of the screen") << "right";
+        QTest::newRow("at the top of the screen") << "top";
+    }
+    void theActionPlacesTheDropDown() {
+        QFETCH(QString, where);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QPoint at(screen.left() + 100, screen.top() + 250);
+        if (where == "right")
+            at.setX(screen.right() - 300);
+        else if (where == "top")
+            at.setY(screen.top());
+        PeriodWindow shown(at);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QVERIFY(shown.closed());
+
+        shown.action()->trigger();
+        QVERIFY(shown.open());
+        const QRect edit(shown.edit->mapToGlobal(QPoint(0, 0)), shown.edit->size());
+        const QRect popup = shown.popup()->frameGeometry();
+        QVERIFY2(screen.contains(popup), qPrintable(QString("%1,%2").arg(popup.x()).arg(popup.y())));
+        if (where == "right") {
+            QCOMPARE(popup.right(), screen.right());
+        } else {
+            QCOMPARE(popup.left(), edit.right() + 1 + periodDateTimeEdit::kPopupGap);
+        }
+        if (where == "top") {
+            QCOMPARE(popup.top(), screen.top());
+        } else {
+            QVERIFY(qAbs((popup.top() + popup.bottom()) - (edit.top() + edit.bottom())) <= 1);
+        }
+
+        shown.action()->trigger();
+        QVERIFY(shown.closed());
+    }
+
+    // However the drop-down closes, the action ends unchecked, so the next click opens it again.
+    void theActionFollowsTheDropDown_data() {
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("the action's button") << "action";
+        QTest::newRow("a click on another control") << "other";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("hidden by the program") << "hide";
+    }
+    void theActionFollowsTheDropDown() {
+        QFETCH(QString, closing);
+        PeriodWindow shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QToolButton* button = shown.actionButton();
+        QVERIFY(button != nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(shown.open());
+
+        if (closing == "action")
+            QTest::mouseClick(button, Qt::LeftButton);
+        else if (closing == "other")
+            QTest::mouseClick(shown.other, Qt::LeftButton);
+        else if (closing == "escape")
+            QTest::keyClick(shown.popup()->calendar(), Qt::Key_Escape);
+        else
+            shown.popup()->hide();
+        QTest::qWait(20);
+        QVERIFY(shown.closed());
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(shown.open());
+    }
+
+    // A click on the line itself while the drop-down is open leaves it open, and the action checked.
+    void aClickOnTheLineKeepsTheDropDown() {
+        PeriodWindow shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QTest::mouseClick(shown.edit, Qt::LeftButton, {}, QPoint(20, 12));
+        QVERIFY(shown.open());
+        QTest::mouseClick(shown.edit, Qt::LeftButton, {}, QPoint(20, 12));
+        QTest::qWait(20);
+        QVERIFY(shown.open());
+        QTest::keyClick(shown.popup()->calendar(), Qt::Key_Escape);
+        QVERIFY(shown.closed());
+        QTest::keyClick(shown.edit, Qt::Key_Down);
+        QVERIFY(shown.open());
+    }
+
+    void thePeriodEditIsNamedInTheLanguage_data() {
+        QTest::addColumn<QString>("languageFile");
+        QTest::newRow("English") << "ENU.xml";
+        QTest::newRow("Korean") << "KOR.xml";
+    }
+    void thePeriodEditIsNamedInTheLanguage() {
+        QFETCH(QString, languageFile);
+        const QString folder = QCoreApplication::applicationDirPath() + "/Language/";
+        const auto backToEnglish = qScopeGuard([&] { LanguageTable::load(folder + "ENU.xml"); });
+        PeriodWindow shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        const QString englishName = LanguageTable::text(212);
+        QVERIFY(LanguageTable::load(folder + languageFile));
+        shown.edit->retranslate();
+        QVERIFY(!LanguageTable::text(212).isEmpty());
+        QCOMPARE(shown.edit->accessibleName(), LanguageTable::text(212));
+        QCOMPARE(shown.edit->toolTip(), LanguageTable::text(212));
+        QCOMPARE(QAccessible::queryAccessibleInterface(shown.edit)->text(QAccessible::Name), LanguageTable::text(212));
+        QCOMPARE(shown.action()->toolTip(), LanguageTable::text(213));
+        QCOMPARE(QAccessible::queryAccessibleInterface(shown.actionButton())->text(QAccessible::Name),
+                 LanguageTable::text(213));
+        QCOMPARE(englishName == LanguageTable::text(212), languageFile == "ENU.xml");
     }
 };
 

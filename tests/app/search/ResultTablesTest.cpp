@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QtTest>
 #include <cstring>
@@ -467,6 +468,51 @@ private slots:
             QCOMPARE(button->toolTip(), QString(name));
             QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), QString(name));
         }
+    }
+
+    // The names a screen reader finds follow the language, for the controls the language table names.
+    void namesFollowTheLanguage() {
+        const QString folder = QCoreApplication::applicationDirPath() + "/Language/";
+        FileTableByTime byTime;
+        FileTableByTag byTag;
+        const auto names = [&](QWidget& table) {
+            QStringList texts;
+            for (int number : {206, 207, 208, 209}) {
+                SSToolButton* button = buttonNamed(table, LanguageTable::text(number));
+                texts << (button != nullptr && button->toolTip() == button->accessibleName() ? button->accessibleName()
+                                                                                              : QString("(none)"));
+            }
+            texts << pageBox(table)->accessibleName() << pageBox(table)->toolTip();
+            return texts;
+        };
+        const auto headerBoxName = [&] {
+            auto* header = byTime.findChild<QCheckBox*>("HeadercheckBox");
+            return QStringList{header->accessibleName(), header->toolTip()};
+        };
+        const auto expected = [] {
+            QStringList texts;
+            for (int number : {206, 207, 208, 209, 210})
+                texts << LanguageTable::text(number);
+            texts << LanguageTable::text(210);
+            return texts;
+        };
+        const QStringList english = expected();
+        QCOMPARE(names(byTime), english);
+        QCOMPARE(names(byTag), english);
+        QCOMPARE(headerBoxName(), (QStringList{LanguageTable::text(211), LanguageTable::text(211)}));
+
+        const auto backToEnglish = qScopeGuard([&] { LanguageTable::load(folder + "ENU.xml"); });
+        QVERIFY(LanguageTable::load(folder + "KOR.xml"));
+        const QStringList korean = expected();
+        QVERIFY(korean != english);
+        byTime.retranslate();
+        byTag.retranslate();
+        QCOMPARE(names(byTime), korean);
+        QCOMPARE(names(byTag), korean);
+        QCOMPARE(headerBoxName(), (QStringList{LanguageTable::text(211), LanguageTable::text(211)}));
+        QCOMPARE(QAccessible::queryAccessibleInterface(buttonNamed(byTime, LanguageTable::text(208)))
+                     ->text(QAccessible::Name),
+                 LanguageTable::text(208));
     }
 
     // ---- Paging an empty table ----

@@ -293,6 +293,9 @@ private slots:
         QCOMPARE(view_->searchController(), attached);
         QVERIFY(view_->diskCheckRunning());
         QVERIFY(view_->periodEdit()->calendar()->isMarked(QDate(2026, 11, 12)));
+        // Stopping playback leaves the disk attached, so a disk pulled later must still be noticed.
+        view_->onAllStopBtn();
+        QVERIFY(view_->diskCheckRunning());
     }
 
     void theCardAttachesThroughItsVolume() {
