@@ -20,6 +20,7 @@ public:
     static QRect initialGeometry(const QRect& available);
 
     KVContentWidget* content() const { return content_; }
+    TitleBar* titleBar() const { return titleBar_; }
 
 public slots:
     // Moves by `offset` unless maximized.

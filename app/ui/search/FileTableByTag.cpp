@@ -44,6 +44,11 @@ FileTableByTag::FileTableByTag(QWidget* parent) : QWidget(parent), paging_(kRows
     table_->horizontalHeader()->setStretchLastSection(true);
     for (int column = 0; column < ColumnCount; ++column)
         table_->setColumnWidth(column, kColumnWidths[column]);
+    // Enter or a double click on a row plays it too, for those who cannot reach its button.
+    connect(table_, &QTableWidget::activated, this, [this](const QModelIndex& index) {
+        table_->selectRow(index.row());
+        emit playSig();
+    });
 
     pageBar_ = new ResultPageBar(paging_, this);
     connect(pageBar_, &ResultPageBar::pageRequested, this, &FileTableByTag::OnPageBtnClick);
@@ -101,6 +106,8 @@ void FileTableByTag::showPage(int page) {
             emit playSig();
         });
         table_->setCellWidget(row, PlayColumn, play);
+        // A screen reader reads the cell, not the button in it.
+        table_->setItem(row, PlayColumn, new QTableWidgetItem);
     }
     retranslate();
     pageBar_->refresh();
@@ -111,6 +118,7 @@ void FileTableByTag::retranslate() {
         QWidget* play = table_->cellWidget(row, PlayColumn);
         play->setToolTip(LanguageTable::text(kTextPlay));
         play->setAccessibleName(play->toolTip());
+        table_->item(row, PlayColumn)->setData(Qt::AccessibleTextRole, play->toolTip());
     }
     pageBar_->retranslate();
 }

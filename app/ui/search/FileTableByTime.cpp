@@ -1,6 +1,7 @@
 #include "FileTableByTime.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -53,9 +54,12 @@ FileTableByTime::FileTableByTime(QWidget* parent)
         table_->setColumnWidth(column, kColumnWidths[column]);
     connect(table_, &QTableWidget::cellChanged, this, &FileTableByTime::OnItemCheckeChanged);
 
-    headerBox_ = new QCheckBox(table_->horizontalHeader());
+    // Laid over the header rather than inside it: a screen reader sees the header's sections only, and
+    // would never reach a box within it.
+    headerBox_ = new QCheckBox(this);
     headerBox_->setObjectName("HeadercheckBox");
-    headerBox_->setGeometry(6, 6, 20, 20);
+    headerBox_->resize(20, 20);
+    table_->horizontalHeader()->installEventFilter(this);
     connect(headerBox_, &QCheckBox::clicked, this, &FileTableByTime::OnCheckAll);
 
     download_ = new SSToolButton(this);
@@ -78,6 +82,14 @@ FileTableByTime::FileTableByTime(QWidget* parent)
 
     retranslate();
     showPage(1);
+}
+
+bool FileTableByTime::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+        headerBox_->move(table_->horizontalHeader()->mapTo(this, QPoint(6, 6)));
+        headerBox_->raise();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FileTableByTime::retranslate() {
@@ -134,6 +146,8 @@ void FileTableByTime::showPage(int page) {
         const rfs_event_t& record = records_[index];
         auto* tick = new QTableWidgetItem;
         tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        // The box is read out as the recording it ticks.
+        tick->setData(Qt::AccessibleTextRole, startText(record.start));
         tick->setCheckState(ticked_[index] ? Qt::Checked : Qt::Unchecked);
         table_->setItem(row, TickColumn, tick);
         table_->setItem(row, NumberColumn, centredItem(QString::number(index + 1)));

@@ -57,6 +57,9 @@ public slots:
     void OnItemCheckeChanged(int row, int column);
     void OnPageBtnClick(int page);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showPage(int page);
     void refreshHeaderBox();

@@ -47,6 +47,9 @@ QVariant kvDiskinfoModel::data(const QModelIndex& index, int role) const {
         // A screen reader reads the tick as a check state.
         case Qt::CheckStateRole:
             return index.column() == TickColumn ? QVariant(ticked ? Qt::Checked : Qt::Unchecked) : QVariant();
+        // ...and names the tick by the disk it chooses.
+        case Qt::AccessibleTextRole:
+            return index.column() == TickColumn ? QVariant(QString::fromStdString(d.devicePath)) : QVariant();
         case Qt::DisplayRole:
             break;
         default:
