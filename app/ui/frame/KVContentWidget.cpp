@@ -45,15 +45,15 @@ constexpr int kTextChannelsOutOfReach = 199;
 
 constexpr int kMaxCardFolders = 10;
 
-void notice(const QString& text) {
-    Model_MsgHelper::instance().showMessage(text);
-}
-
 QString folderOf(const KVFileDialog& chooser) {
     return chooser.selectedFiles().isEmpty() ? QString() : QDir::fromNativeSeparators(chooser.selectedFiles().first());
 }
 
 }  // namespace
+
+void KVContentWidget::notice(const QString& text) {
+    Model_MsgHelper::instance().showMessage(text);
+}
 
 KVContentWidget::KVContentWidget(QWidget* parent) : QFrame(parent) {
     // Results are ignored: a library that failed to start reports it on first use.

@@ -154,6 +154,7 @@ public slots:
     void mouseDoubleRes();
 
 private:
+    static void notice(const QString& text);
     void buildForm();
     QWidget* buildReplayPage();
     QWidget* buildTagPage();

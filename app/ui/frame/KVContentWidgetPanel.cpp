@@ -64,6 +64,13 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
     return layout;
 }
 
+// A label before its field, the field taking the rest of the row.
+QHBoxLayout* fieldRow(std::initializer_list<QWidget*> widgets) {
+    QHBoxLayout* layout = row(widgets);
+    layout->setStretch(1, 1);
+    return layout;
+}
+
 // A page scrolls rather than squeezing its tables on a small screen.
 QScrollArea* scrolling(QWidget* page, const QString& objectName) {
     auto* area = new QScrollArea;
@@ -174,15 +181,9 @@ QWidget* KVContentWidget::buildReplayPage() {
     layout->addWidget(m_pComSelectPath);
     layout->addWidget(m_pSelectWidget);
     layout->addWidget(m_pChannelWidget);
-    auto* period = row({label_4, periodLineEdit});
-    period->setStretch(1, 1);
-    layout->addLayout(period);
-    auto* stream = row({label_5, m_pCombStreamType});
-    stream->setStretch(1, 1);
-    layout->addLayout(stream);
-    auto* types = row({label, m_pCheckRecordWidget, m_pBtnRecordType});
-    types->setStretch(1, 1);
-    layout->addLayout(types);
+    layout->addLayout(fieldRow({label_4, periodLineEdit}));
+    layout->addLayout(fieldRow({label_5, m_pCombStreamType}));
+    layout->addLayout(fieldRow({label, m_pCheckRecordWidget, m_pBtnRecordType}));
     layout->addLayout(row({m_pBtnSearch, m_pBtnHide}));
     layout->addWidget(tabWidget, 1);
     layout->addWidget(m_pBtnDownload);
@@ -214,12 +215,8 @@ QWidget* KVContentWidget::buildTagPage() {
     layout->addWidget(m_pBtnSelectTag);
     layout->addWidget(m_pSelectWidgetTag);
     layout->addWidget(m_pChannelWidgetTag);
-    auto* period = row({label_6, periodLineEditTag});
-    period->setStretch(1, 1);
-    layout->addLayout(period);
-    auto* keyword = row({label_2, m_pLineKeyWord});
-    keyword->setStretch(1, 1);
-    layout->addLayout(keyword);
+    layout->addLayout(fieldRow({label_6, periodLineEditTag}));
+    layout->addLayout(fieldRow({label_2, m_pLineKeyWord}));
     layout->addLayout(row({m_pBtnSearchTag, m_pBtnHideTag}));
     layout->addWidget(tabWidget_2, 1);
     return page;
@@ -251,6 +248,9 @@ void KVContentWidget::connectPanel() {
     connect(showPanel_, &QToolButton::clicked, this, [this] { setPanelShown(true); });
     connect(m_pTabByTag, &FileTableByTag::playSig, this, &KVContentWidget::onSearchTagVideo);
 
+    // Nothing to search before a store is open.
+    for (QPushButton* search : {m_pBtnSearch, m_pBtnSearchTag})
+        search->setEnabled(false);
     // Exporting comes with the export dialog; until then the commands stay off.
     m_pBtnDownload->setEnabled(false);
     m_pTabByTime->setDownloadEnabled(false);

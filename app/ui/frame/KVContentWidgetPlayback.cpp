@@ -12,7 +12,6 @@
 #include "LanguageTable.h"
 #include "PlaybackControlBar.h"
 #include "periodDateTimeEdit.h"
-#include "Model_MsgHelper.h"
 #include "StartArguments.h"
 #include "TimelineGeometry.h"
 #include "Widget_LocalPlayback_TimeCtrl.h"
@@ -91,7 +90,7 @@ void KVContentWidget::clearWindows() {
 }
 
 void KVContentWidget::refuseStartArguments() {
-    Model_MsgHelper::instance().showMessage(LanguageTable::text(kTextBadStartArguments));
+    notice(LanguageTable::text(kTextBadStartArguments));
 }
 
 void KVContentWidget::playFrom(const QDateTime& time, const QList<int>& channels) {
@@ -116,7 +115,7 @@ void KVContentWidget::spreadDayResults(int result) {
     endSearch();
     if (result < 0) {
         pendingPlay_.reset();
-        Model_MsgHelper::instance().showMessage(LanguageTable::text(kTextSearchFailed));
+        notice(LanguageTable::text(kTextSearchFailed));
         return;
     }
     const QList<int> channels = search_->selectedChannels();
@@ -130,7 +129,7 @@ void KVContentWidget::spreadDayResults(int result) {
     }
     if (dayResults_.empty()) {
         pendingPlay_.reset();
-        Model_MsgHelper::instance().showMessage(LanguageTable::text(kTextNoResults));
+        notice(LanguageTable::text(kTextNoResults));
         return;
     }
     // The table lists the records as found; the windows and an export take them clipped to the span.
@@ -149,7 +148,7 @@ void KVContentWidget::startPendingPlayback() {
         if (window->startPlayAtTime(time) && first == nullptr)
             first = window;
     if (first == nullptr) {
-        Model_MsgHelper::instance().showMessage(LanguageTable::text(kTextNoResults));
+        notice(LanguageTable::text(kTextNoResults));
         return;
     }
     first->selectWindow(true);

@@ -15,7 +15,6 @@
 #include "KVContentWidget.h"
 #include "KvCalendar.h"
 #include "LanguageTable.h"
-#include "Model_MsgHelper.h"
 #include "RecordTypes.h"
 #include "SearchRequest.h"
 #include "Widget_LocalPlayback_TimeCtrl.h"
@@ -31,10 +30,6 @@ constexpr int kTextNoResults = 58;
 constexpr int kTextSearchFailed = 59;
 constexpr int kTextRecordType = 99;
 constexpr int kTextEndBeforeStart = 113;
-
-void notice(const QString& text) {
-    Model_MsgHelper::instance().showMessage(text);
-}
 
 // Every type the table names, which the dialog cannot tell from "every type at all".
 quint32 everyNamedType() {
