@@ -161,7 +161,7 @@ QWidget* KVContentWidget::buildReplayPage() {
     m_pCheckRecordWidget->setObjectName("m_pCheckRecordWidget");
     label = makeLabel("label", QString(), m_pCheckRecordWidget, page);
     m_pBtnRecordType = makeButton("m_pBtnRecordType", "...", page);
-    m_pBtnRecordType->setFixedWidth(30);
+    m_pBtnRecordType->setFixedWidth(36);
     m_pBtnSearch = makeButton("m_pBtnSearch", QString(), page);
     m_pBtnHide = makeButton("m_pBtnHide", QString(), page);
     tabWidget = new QTabWidget(page);

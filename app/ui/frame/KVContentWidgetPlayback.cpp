@@ -3,6 +3,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QtDebug>
+#include <array>
 
 #include "DayResults.h"
 #include "KVContentWidget.h"
@@ -120,12 +121,15 @@ void KVContentWidget::spreadDayResults(int result) {
     }
     const QList<int> channels = search_->selectedChannels();
     dayResults_ = tarn::dropAndClip(search_->dayResults(), searchStart_, searchEnd_);
+    std::array<std::vector<rfs_event_t>, kWindowCount> perWindow;
     for (const rfs_event_t& record : dayResults_) {
         const int window = tarn::windowOfChannel(record.chn, channels);
-        if (window >= 0 && window < kWindowCount) {
-            windows_[static_cast<size_t>(window)]->setStoreKind(isHdd_);
-            windows_[static_cast<size_t>(window)]->addRecord(record);
-        }
+        if (window >= 0 && window < kWindowCount)
+            perWindow[static_cast<size_t>(window)].push_back(record);
+    }
+    for (size_t w = 0; w < perWindow.size(); ++w) {
+        windows_[w]->setStoreKind(isHdd_);
+        windows_[w]->addRecords(perWindow[w]);
     }
     if (dayResults_.empty()) {
         pendingPlay_.reset();

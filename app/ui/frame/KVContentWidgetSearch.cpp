@@ -225,6 +225,8 @@ void KVContentWidget::reciveTagSearchResult(int kind, int result) {
         return;
     labelResults_ = tarn::labelsWithin(search_->tagResults(), searchStart_, searchEnd_);
     m_pTabByTag->setRecords(labelResults_);
+    // Play plays the tag chosen in the table.
+    setResultCommandsEnabled(!labelResults_.empty());
     if (labelResults_.empty())
         notice(LanguageTable::text(kTextNoResults));
 }
@@ -258,8 +260,7 @@ void KVContentWidget::searchTagPlays() {
     Widget_LocalPlayback_Video* window = windows_.front();
     window->clearRecordList();
     window->setStoreKind(isHdd_);
-    for (const rfs_event_t& record : records)
-        window->addRecord(record);
+    window->addRecords(records);
     if (!window->startPlayList())
         return;
     window->selectWindow(true);

@@ -110,13 +110,13 @@ QString Widget_LocalPlayback_Video::speedText() const {
     return LanguageTable::text(playState_ == Normal ? kTextPlay : kTextPause);
 }
 
-void Widget_LocalPlayback_Video::addRecord(const rfs_event_t& record) {
+void Widget_LocalPlayback_Video::addRecords(const std::vector<rfs_event_t>& records) {
     // A record from a damaged index (unreadable times, an end not after its start) cannot play.
-    if (!tarn::playable(record))
-        return;
-    records_.push_back(record);
-    if (timeline_)
-        timeline_->addRecord(index_, record);
+    std::vector<rfs_event_t> playing;
+    std::copy_if(records.begin(), records.end(), std::back_inserter(playing), tarn::playable);
+    records_.insert(records_.end(), playing.begin(), playing.end());
+    if (timeline_ && !playing.empty())
+        timeline_->addRecords(index_, playing.data(), static_cast<int>(playing.size()));
 }
 
 void Widget_LocalPlayback_Video::clearRecordList() {

@@ -35,8 +35,9 @@ public:
     void setStoreKind(bool isHdd) { isHdd_ = isHdd; }
     void setRecordTypeMask(int mask) { recordTypeMask_ = mask; }
 
-    // The records of one channel, in time order; records that cannot play are kept off the timeline.
-    void addRecord(const rfs_event_t& record);
+    // Appends records of one channel, in time order; records that cannot play are left out. The
+    // timeline row is laid out once for all of them.
+    void addRecords(const std::vector<rfs_event_t>& records);
     void clearRecordList();
     const std::vector<rfs_event_t>& recordList() const { return records_; }
 

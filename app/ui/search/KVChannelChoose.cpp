@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "LanguageTable.h"
@@ -33,7 +34,10 @@ KVChannelChoose::KVChannelChoose(QWidget* parent)
     row->addWidget(none_);
     row->addStretch();
     layout->addLayout(row);
-    connect(group_, &QButtonGroup::idClicked, this, [this](int count) {
+    // Checked by a click, a key or a screen reader's toggle alike; the program's own checks are silent.
+    connect(group_, &QButtonGroup::idToggled, this, [this](int count, bool checked) {
+        if (!checked)
+            return;
         selected_ = count;
         emit getSelectChs(count);
     });
@@ -46,6 +50,7 @@ void KVChannelChoose::setChoiceEnabled(bool enabled) {
 }
 
 void KVChannelChoose::checkNone() {
+    const QSignalBlocker blocker(group_);
     none_->setChecked(true);
     selected_ = 0;
 }
@@ -53,6 +58,7 @@ void KVChannelChoose::checkNone() {
 int KVChannelChoose::checkCountReaching(int channel) {
     for (const int count : kCounts) {
         if (count >= channel) {
+            const QSignalBlocker blocker(group_);
             group_->button(count)->setChecked(true);
             selected_ = count;
             return count;

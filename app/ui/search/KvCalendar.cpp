@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -65,7 +66,8 @@ KvCalendar::KvCalendar(QWidget* parent) : QFrame(parent) {
         day->setCheckable(true);
         day->setAutoRaise(true);
         day->setFixedSize(26, 22);
-        connect(day, &QToolButton::clicked, this, &KvCalendar::currentDateChanged);
+        // A screen reader toggles a day instead of clicking it; a click toggles it as well.
+        connect(day, &QToolButton::toggled, this, &KvCalendar::currentDateChanged);
         grid->addWidget(day, 1 + i / 7, i % 7);
         days_[i] = day;
     }
@@ -176,7 +178,10 @@ void KvCalendar::refreshDays() {
         button->setProperty("date", date);
         button->setEnabled(inMonth);
         button->setText(QString::number(date.day()));
-        button->setChecked(inMonth && date == selected_);
+        {
+            const QSignalBlocker blocker(button);
+            button->setChecked(inMonth && date == selected_);
+        }
         if (marked)
             button->setStyleSheet("QToolButton { color: #ffffff; background: #7ac943; font-weight: bold; }");
         else

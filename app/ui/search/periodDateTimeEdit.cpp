@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 
 #include "LanguageTable.h"
@@ -27,6 +28,11 @@ periodDateTimeEdit::periodDateTimeEdit(QWidget* parent)
     dropDown_->setCheckable(true);
     dropDown_->setIcon(QIcon(Skin::path("comm/datetime-drop-down", true, "svg")));
     addAction(dropDown_, QLineEdit::TrailingPosition);
+    // A screen reader toggles the button that shows the action rather than clicking it: the action follows.
+    for (QToolButton* button : findChildren<QToolButton*>()) {
+        if (button->defaultAction() == dropDown_)
+            connect(button, &QToolButton::toggled, dropDown_, &QAction::setChecked);
+    }
     connect(dropDown_, &QAction::toggled, this, &periodDateTimeEdit::onDropDownToggled);
     connect(popup_, &periodDateTimePopup::curTimeChange, this, &periodDateTimeEdit::takePeriod);
     connect(popup_, &periodDateTimePopup::periodClose, this, &periodDateTimeEdit::onPopupClosed);

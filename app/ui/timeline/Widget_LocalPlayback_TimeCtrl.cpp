@@ -111,10 +111,6 @@ void Widget_LocalPlayback_TimeCtrl::retranslate() {
 
 // --- records ---------------------------------------------------------------------------------------
 
-void Widget_LocalPlayback_TimeCtrl::addRecord(int row, const rfs_event_t& record) {
-    addRecords(row, &record, 1);
-}
-
 void Widget_LocalPlayback_TimeCtrl::addRecords(int row, const rfs_event_t* records, int count) {
     if (!validRow(row) || records == nullptr || count <= 0)
         return;

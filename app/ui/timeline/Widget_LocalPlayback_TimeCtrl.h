@@ -28,7 +28,6 @@ public:
     explicit Widget_LocalPlayback_TimeCtrl(QWidget* parent = nullptr);
 
     // Records of a row (the row number is the window number); rows outside 0..3 are ignored.
-    void addRecord(int row, const rfs_event_t& record);
     void addRecords(int row, const rfs_event_t* records, int count);
     void clearRow(int row);
     int recordCount(int row) const;

@@ -70,8 +70,21 @@ def wait_for_text(node, wanted, timeout=20.0):
     return text_of(node)
 
 
+def private_accessibility_bus():
+    """The accessibility bus's socket lives in the runtime folder, which defaults to one per user: journeys
+    running side by side would meet on one bus. Each gets a folder of its own before the bus starts."""
+    from gi.repository import Gio, GLib
+    runtime = tempfile.mkdtemp(prefix="journey-runtime-")
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                  "UpdateActivationEnvironment", GLib.Variant("(a{ss})", ({"XDG_RUNTIME_DIR": runtime},)),
+                  None, Gio.DBusCallFlags.NONE, -1, None)
+    os.environ["XDG_RUNTIME_DIR"] = runtime
+
+
 def start_program(command):
     """Starts the program with a home of its own and finds it in the accessibility tree."""
+    private_accessibility_bus()
     home = tempfile.mkdtemp(prefix="journey-home-")
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
