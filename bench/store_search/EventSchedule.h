@@ -2,16 +2,11 @@
 // input events, the same for both streams of a camera.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
-namespace storebench {
+#include "ScheduledEvent.h"
 
-struct ScheduledEvent {
-    int64_t start;  // epoch seconds
-    uint32_t seconds;
-    uint32_t recType;
-};
+namespace storebench {
 
 // Camera `channel`'s events in time order; none runs past midnight, where the recorder starts a new one.
 std::vector<ScheduledEvent> channelSchedule(int channel);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Report.h"
-#include "StoreLayout.h"
+#include "StorePlan.h"
 #include "rfs/rfs_types.h"
 
 namespace storebench {

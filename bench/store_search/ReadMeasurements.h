@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "Report.h"
-#include "StoreLayout.h"
+#include "StorePlan.h"
 
 namespace storebench {
 

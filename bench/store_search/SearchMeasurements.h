@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Report.h"
-#include "StoreLayout.h"
+#include "StorePlan.h"
 
 namespace storebench {
 

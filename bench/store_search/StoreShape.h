@@ -4,24 +4,18 @@
 
 #include <cstdint>
 
+#include "StoreFormat.h"
 #include "rfs/DiskParam.h"
 #include "rfs/FrameRecord.h"
 #include "rfs/PackedTime.h"
 
 namespace storebench {
 
-constexpr uint64_t kMiB = 1024 * 1024;
 constexpr uint64_t kDiskBytes = 4'000'787'030'016;  // 7,814,037,168 sectors: a "4 TB" disk
-constexpr int kPartitions = 4;
-constexpr uint32_t kDataFileSize = 0x10000000;
-constexpr uint32_t kEventsPerFile = rfs::eventsPerFile(kDataFileSize);
-constexpr uint32_t kMediaStart = rfs::mediaStart(kDataFileSize);
-constexpr uint32_t kEntrySize = 32;  // one key-frame index entry
 
 // Store channel c < kChannels is camera c's main stream, c + kChannels its second stream.
 constexpr int kChannels = 16;
 constexpr int kTracks = 2 * kChannels;
-constexpr int kDiskId = 0;
 
 constexpr rfs::CalendarTime kFirstDay{2026, 12, 1};
 constexpr int kDays = 5;

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "StoreLayout.h"
+#include "StorePlan.h"
 
 namespace storebench {
 

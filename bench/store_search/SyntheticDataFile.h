@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ImageFile.h"
-#include "StoreLayout.h"
+#include "StorePlan.h"
 
 namespace storebench {
 

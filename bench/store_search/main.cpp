@@ -10,7 +10,9 @@
 #include "Report.h"
 #include "SearchMeasurements.h"
 #include "StoreImage.h"
+#include "StorePlan.h"
 #include "StoreSummary.h"
+#include "SyntheticDataFile.h"
 
 using namespace storebench;
 
@@ -26,7 +28,12 @@ int main(int argc, char** argv) {
     try {
         layout = planStore();
         printStoreSummary(layout, std::cout);
-        image = ensureStoreImage(folder, layout, std::cout);
+        image = ensureStoreImage(folder,
+                                 ImageRecipe{layout, kDiskBytes, 1,
+                                             [&layout](const ImageFile& file, const PlannedFile& planned) {
+                                                 writeDataFile(file, layout.param, planned);
+                                             }},
+                                 std::cout);
     } catch (const std::exception& e) {
         std::cerr << "store_search: " << e.what() << '\n';
         return 1;

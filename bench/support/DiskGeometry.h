@@ -1,4 +1,4 @@
-// Where the partitions of the benchmark disk lie: equal partitions, each with its four index copies
+// Where the partitions of a benchmark disk lie: equal partitions, each with its four index copies
 // ahead of its data files, as many 256 MiB files as the disk holds.
 #pragma once
 
@@ -13,6 +13,6 @@ struct DiskGeometry {
     uint32_t filesPerPartition = 0;
 };
 
-DiskGeometry diskGeometry();
+DiskGeometry diskGeometry(uint64_t diskBytes);
 
 }  // namespace storebench

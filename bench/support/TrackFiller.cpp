@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "StoreShape.h"
+#include "StoreFormat.h"
 
 namespace storebench {
 namespace {
@@ -38,8 +38,7 @@ void appendEvent(FilledFile& file, int64_t start, uint32_t seconds, uint32_t rec
 
 }  // namespace
 
-std::vector<FilledFile> fillTrack(int track, const std::vector<ScheduledEvent>& schedule) {
-    const uint64_t bytesPerSecond = secondBytes(streamOf(track));
+std::vector<FilledFile> fillTrack(int track, uint64_t bytesPerSecond, const std::vector<ScheduledEvent>& schedule) {
     std::vector<FilledFile> files;
     for (const ScheduledEvent& event : schedule) {
         int64_t start = event.start;

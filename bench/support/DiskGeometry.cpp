@@ -1,6 +1,6 @@
 #include "DiskGeometry.h"
 
-#include "StoreShape.h"
+#include "StoreFormat.h"
 #include "rfs/IndexRecords.h"
 
 namespace storebench {
@@ -14,10 +14,10 @@ constexpr uint64_t alignUp(uint64_t value, uint64_t alignment) {
     return (value + alignment - 1) / alignment * alignment;
 }
 
-rfs::disk_param_t paramFor(uint32_t files) {
+rfs::disk_param_t paramFor(uint64_t diskBytes, uint32_t files) {
     rfs::disk_param_t p{};
     p.magic = rfs::kDiskMagic;
-    p.total_size = static_cast<uint32_t>(kDiskBytes / kMiB);
+    p.total_size = static_cast<uint32_t>(diskBytes / kMiB);
     p.part_count = kPartitions;
     p.fs_type = 3;
     p.version_lo = rfs::kVersionLo;
@@ -44,12 +44,12 @@ uint64_t storeEnd(const rfs::disk_param_t& p, uint32_t files) {
 
 }  // namespace
 
-DiskGeometry diskGeometry() {
+DiskGeometry diskGeometry(uint64_t diskBytes) {
     // The index areas grow with the file count, so count down from what the bare disk would hold.
-    uint32_t files = static_cast<uint32_t>(kDiskBytes / kPartitions / kDataFileSize);
-    while (storeEnd(paramFor(files), files) > kDiskBytes)
+    uint32_t files = static_cast<uint32_t>(diskBytes / kPartitions / kDataFileSize);
+    while (storeEnd(paramFor(diskBytes, files), files) > diskBytes)
         --files;
-    return DiskGeometry{paramFor(files), files};
+    return DiskGeometry{paramFor(diskBytes, files), files};
 }
 
 }  // namespace storebench

@@ -4,18 +4,13 @@
 #include <fstream>
 #include <string>
 
-#include "ImageFile.h"
 #include "IndexAreaWriter.h"
-#include "SyntheticDataFile.h"
 
 namespace storebench {
 namespace {
 
-// Raise when the bytes written change in a way the layout's fingerprint cannot see (frame contents).
-constexpr int kLayoutVersion = 1;
-
-std::string stampFor(const StoreLayout& layout) {
-    return "layout " + std::to_string(kLayoutVersion) + " " + std::to_string(fingerprint(layout)) + "\n";
+std::string stampFor(const ImageRecipe& recipe) {
+    return "layout " + std::to_string(recipe.contentVersion) + " " + std::to_string(fingerprint(recipe.layout)) + "\n";
 }
 
 std::string readStamp(const std::filesystem::path& path) {
@@ -25,11 +20,11 @@ std::string readStamp(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::filesystem::path ensureStoreImage(const std::filesystem::path& folder, const StoreLayout& layout,
+std::filesystem::path ensureStoreImage(const std::filesystem::path& folder, const ImageRecipe& recipe,
                                        std::ostream& log) {
     const std::filesystem::path image = folder / "store.img";
     const std::filesystem::path stamp = folder / "layout";
-    const std::string wanted = stampFor(layout);
+    const std::string wanted = stampFor(recipe);
     if (std::filesystem::exists(image) && readStamp(stamp) == wanted)
         return image;
 
@@ -38,11 +33,11 @@ std::filesystem::path ensureStoreImage(const std::filesystem::path& folder, cons
     std::filesystem::create_directories(folder);
     std::filesystem::remove(stamp);
     {
-        const ImageFile file(image, kDiskBytes);
-        writeIndexAreas(file, layout);
-        for (const PlannedFile& f : layout.files)
-            if (f.holdsBytes)
-                writeDataFile(file, layout.param, f);
+        const ImageFile file(image, recipe.diskBytes);
+        writeIndexAreas(file, recipe.layout);
+        for (const PlannedFile& f : recipe.layout.files)
+            if (f.holdsBytes && recipe.writeData)
+                recipe.writeData(file, f);
     }
     // The stamp comes last: an interrupted build is built again.
     std::ofstream(stamp) << wanted;

@@ -1,26 +1,12 @@
 #include "StoreLayout.h"
 
 #include <algorithm>
-#include <iterator>
 #include <stdexcept>
-
-#include "DiskGeometry.h"
-#include "EventSchedule.h"
-#include "TrackFiller.h"
 
 namespace storebench {
 namespace {
 
 constexpr uint32_t kSwitchCount = 1;
-
-// The files the benchmark reads: by track and a time the file holds. Three lie in partition 0, the
-// last (day 5) in partition 1; main and second streams, scheduled, motion and alarm recording.
-struct FileChoice {
-    int track;
-    int day;
-    int hour;
-};
-constexpr FileChoice kFilesWithBytes[] = {{0, 2, 12}, {9, 1, 15}, {kChannels + 13, 3, 9}, {2, 4, 20}};
 
 rfs::index_file_info fileRecord(const FilledFile& filled, uint32_t index, uint32_t eseq) {
     rfs::index_file_info r{};
@@ -44,19 +30,6 @@ rfs::index_file_info fileRecord(const FilledFile& filled, uint32_t index, uint32
     return r;
 }
 
-// Every track's files, in the order the recorder needed them.
-std::vector<FilledFile> fillAllTracks() {
-    std::vector<FilledFile> all;
-    for (int track = 0; track < kTracks; ++track) {
-        std::vector<FilledFile> files = fillTrack(track, channelSchedule(track % kChannels));
-        std::move(files.begin(), files.end(), std::back_inserter(all));
-    }
-    std::stable_sort(all.begin(), all.end(), [](const FilledFile& a, const FilledFile& b) {
-        return a.events.front().start_time < b.events.front().start_time;
-    });
-    return all;
-}
-
 rfs::part_info_t partitionRecord(const StoreLayout& layout, int partition) {
     rfs::part_info_t info{};
     info.magic = rfs::kPartMagic;
@@ -74,18 +47,6 @@ rfs::part_info_t partitionRecord(const StoreLayout& layout, int partition) {
     return info;
 }
 
-void markFilesWithBytes(StoreLayout& layout) {
-    for (const FileChoice& choice : kFilesWithBytes) {
-        const rfs::PackedTime when = rfs::packTime(rfs::fromEpochSeconds(dayStart(choice.day) + choice.hour * 3600));
-        const auto file = std::find_if(layout.files.begin(), layout.files.end(), [&](const PlannedFile& f) {
-            return f.track == choice.track && f.record.end_time >= when;
-        });
-        if (file == layout.files.end())
-            throw std::logic_error("no data file recorded at the chosen time");
-        file->holdsBytes = true;
-    }
-}
-
 void mix(uint64_t& hash, const void* bytes, std::size_t length) {
     const auto* p = static_cast<const unsigned char*>(bytes);
     for (std::size_t i = 0; i < length; ++i)
@@ -94,12 +55,12 @@ void mix(uint64_t& hash, const void* bytes, std::size_t length) {
 
 }  // namespace
 
-StoreLayout planStore() {
-    const DiskGeometry geometry = diskGeometry();
+StoreLayout layoutStore(const DiskGeometry& geometry, std::vector<FilledFile> filled) {
+    std::stable_sort(filled.begin(), filled.end(), [](const FilledFile& a, const FilledFile& b) {
+        return a.events.front().start_time < b.events.front().start_time;
+    });
     StoreLayout layout;
     layout.filesPerPartition = geometry.filesPerPartition;
-
-    const std::vector<FilledFile> filled = fillAllTracks();
     if (filled.size() > uint64_t{kPartitions} * geometry.filesPerPartition)
         throw std::logic_error("the recording does not fit the disk");
     for (uint32_t seq = 0; seq < filled.size(); ++seq) {
@@ -108,10 +69,9 @@ StoreLayout planStore() {
         file.index = seq % geometry.filesPerPartition;
         file.track = filled[seq].track;
         file.record = fileRecord(filled[seq], file.index, seq + 1);
-        file.events = filled[seq].events;
+        file.events = std::move(filled[seq].events);
         layout.files.push_back(std::move(file));
     }
-    markFilesWithBytes(layout);
 
     layout.param = geometry.param;
     for (int p = 0; p < kPartitions; ++p) {

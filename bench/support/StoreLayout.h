@@ -1,14 +1,15 @@
-// The whole benchmark store as records: the parameter block, each partition's record and every data
-// file the tracks filled, placed in the order the recorder opened them. Computed on every run, so the
-// searches can be checked against it whether or not the image had to be built.
+// A whole benchmark store as records: the parameter block, each partition's record and every data file
+// the tracks filled, placed in the order the recorder opened them. Computed on every run, so that what
+// a program reads can be checked against it whether or not the image had to be built.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "StoreShape.h"
-#include "rfs/DiskParam.h"
+#include "DiskGeometry.h"
+#include "StoreFormat.h"
+#include "TrackFiller.h"
 #include "rfs/IndexRecords.h"
 
 namespace storebench {
@@ -29,7 +30,9 @@ struct StoreLayout {
     std::vector<PlannedFile> files;
 };
 
-StoreLayout planStore();
+// Places the tracks' files on the disk in the order of their first event, partition after partition.
+// Throws when they do not fit.
+StoreLayout layoutStore(const DiskGeometry& geometry, std::vector<FilledFile> filled);
 
 // Changes whenever anything written to the image would change.
 uint64_t fingerprint(const StoreLayout& layout);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "EventSchedule.h"
+#include "ScheduledEvent.h"
 #include "rfs/IndexRecords.h"
 
 namespace storebench {
@@ -19,6 +19,7 @@ struct FilledFile {
     uint32_t indexLow = 0;  // the lowest key-frame entry; the file size while there is none
 };
 
-std::vector<FilledFile> fillTrack(int track, const std::vector<ScheduledEvent>& schedule);
+// `bytesPerSecond`: what one second of the track's stream occupies in a data file.
+std::vector<FilledFile> fillTrack(int track, uint64_t bytesPerSecond, const std::vector<ScheduledEvent>& schedule);
 
 }  // namespace storebench
