@@ -370,7 +370,12 @@ private slots:
         QTableWidget* rows = tableOf(table);
         auto* header = table.findChild<QCheckBox*>("HeadercheckBox");
         QVERIFY(header != nullptr);
-        QCOMPARE(header->parentWidget(), rows->horizontalHeader());
+        // Drawn over the header, yet outside it, where the accessibility tree reaches it.
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QHeaderView* sections = rows->horizontalHeader();
+        QTRY_COMPARE(header->pos(), sections->mapTo(&table, QPoint(6, 6)));
+        QVERIFY(header->isVisible());
         QCOMPARE(header->checkState(), Qt::Unchecked);
 
         buttonNamed(table, "Next page")->click();
