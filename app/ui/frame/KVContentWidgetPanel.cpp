@@ -38,7 +38,6 @@ constexpr int kTextCardFolders = 201;
 constexpr int kTextChooseRecordTypes = 214;
 constexpr int kTextShowPanel = 215;
 
-constexpr int kPanelWidth = 287;
 constexpr int kStreamItemWidth = 300;
 constexpr int kStreamItemHeight = 30;
 constexpr auto kReplayTabText = "Replay Record";
@@ -96,7 +95,8 @@ KVFaceDevBtn* makeTab(const QString& objectName, const QString& text, QWidget* p
 void KVContentWidget::buildForm() {
     m_pLeftFrame = new QFrame(this);
     m_pLeftFrame->setObjectName("m_pLeftFrame");
-    m_pLeftFrame->setFixedWidth(kPanelWidth + 30);
+    // Wide enough for the two page tabs side by side.
+    m_pLeftFrame->setFixedWidth(2 * KVFaceDevBtn::kWidth + 8);
     m_pBtnReplay = makeTab("m_pBtnReplay", kReplayTabText, m_pLeftFrame);
     m_pBtnTag = makeTab("m_pBtnTag", kTagTabText, m_pLeftFrame);
     m_pBtnReplay->setSelected(true, true);

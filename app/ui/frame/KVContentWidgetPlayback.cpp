@@ -1,6 +1,8 @@
 // The playback half of the main view: the grid of windows with the timeline below it, the spreading of
 // a day's recordings over the windows, and the commands that play them.
+#include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QtDebug>
 #include <array>
@@ -42,13 +44,22 @@ void KVContentWidget::buildPlaybackArea(QWidget* area) {
     m_pVideosStackedWidget->addWidget(grid_);
     timeline_ = new Widget_LocalPlayback_TimeCtrl(area);
     timeline_->setObjectName("timeCtrl");
-    controlBar_ = new PlaybackControlBar(area);
+    controlBar_ = new PlaybackControlBar;
+    // The bar's buttons are wider together than the grid of the smallest window: there the bar scrolls.
+    auto* barArea = new QScrollArea(area);
+    barArea->setObjectName("controlBarArea");
+    barArea->setWidget(controlBar_);
+    barArea->setWidgetResizable(true);
+    barArea->setFrameShape(QFrame::NoFrame);
+    barArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    barArea->setFixedHeight(PlaybackControlBar::kHeight + barArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    barArea->setStyleSheet("#controlBarArea { background: #0c0c0c; }");
     auto* layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_pVideosStackedWidget, 1);
     layout->addWidget(timeline_);
-    layout->addWidget(controlBar_);
+    layout->addWidget(barArea);
     connectControlBar();
 
     for (Widget_LocalPlayback_Video* window : windows_) {

@@ -74,7 +74,7 @@ void installAccessibleFactory() {
 KVFaceDevBtn::KVFaceDevBtn(QWidget* parent) : QFrame(parent) {
     installAccessibleFactory();
     setObjectName("KVFaceDevBtn");
-    setFixedSize(159, 43);
+    setFixedSize(kWidth, kHeight);
     setFocusPolicy(Qt::TabFocus);
     setProperty("hover", false);
     setProperty("selected", false);

@@ -12,6 +12,9 @@ class KVFaceDevBtn : public QFrame {
     Q_OBJECT
 
 public:
+    static constexpr int kWidth = 159;
+    static constexpr int kHeight = 43;
+
     explicit KVFaceDevBtn(QWidget* parent = nullptr);
 
     void setText(const QString& text);
