@@ -290,6 +290,18 @@ private slots:
         QTRY_VERIFY(!view_->grid()->isFullScreenGrid());
     }
 
+    void theHiddenPanelComesBackFromItsButton() {
+        auto* panel = control<QWidget>("m_pLeftFrame");
+        auto* showPanel = control("showPanel");
+        control("m_pBtnHide")->click();
+        QVERIFY(!panel->isVisible());
+        QVERIFY(showPanel->isVisible());
+        QCOMPARE(showPanel->accessibleName(), LanguageTable::text(215));
+        showPanel->click();
+        QVERIFY(panel->isVisible());
+        QVERIFY(!showPanel->isVisible());
+    }
+
     void aTagPlaysTheFiveMinutesFromItInWindowOne() {
         view_->OnTagWidgetClick();
         tickChannels(4, {1, 2, 3, 4});
