@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <optional>
 
 #include "AttachedStore.h"
 #include "ChannelSelection.h"
-#include "ExportFile.h"
+#include "ExportRun.h"
+#include "FileDigest.h"
 #include "ExportProgress.h"
 #include "Failure.h"
 #include "Interruption.h"
@@ -66,49 +66,37 @@ void exportChannel(const ExportOptions& options) {
 
     const InterruptionWatch interruption;
     ExportProgress progress(std::cerr, isatty(STDERR_FILENO) != 0, frameTimeOf(span.from), frameTimeOf(span.to));
-    std::optional<ExportFile> file;
-    uint64_t firstUs = 0;
-    uint64_t lastUs = 0;
-    for (;;) {
-        if (interruption.interrupted())
+    const ExportOutcome outcome =
+        exportFrames(*source, {output, options.overwrite, false}, [&] { return interruption.interrupted(); },
+                     [&](uint64_t captureUs, uint64_t bytes) { progress.frameWritten(captureUs, bytes); });
+    const auto timeOf = [](uint64_t us) {
+        return rfs::formatTime(rfs::fromEpochSeconds(static_cast<int64_t>(us / 1'000'000)));
+    };
+    switch (outcome.status) {
+        case ExportStatus::Stopped:
             throw Failure("interrupted; " + output.string() + " was left as it was");
-        const uint8_t* payload = nullptr;
-        const rfs::KVFrameHeader* header = nullptr;
-        const int result = source->getNextFrame(&payload, &header);
-        if (result < 0) {
+        case ExportStatus::WriteFailed:
+            throw Failure(outcome.error);
+        case ExportStatus::NothingToExport:
+            throw Failure(channelText(channel) + " has no recordings with a key frame from " +
+                          rfs::formatTime(span.from) + " to " + rfs::formatTime(span.to) + "; nothing was exported");
+        case ExportStatus::ReadFailed: {
             const std::string failed =
-                "reading " + channelText(channel) + " failed with reader code " + std::to_string(result);
-            if (!file)
+                "reading " + channelText(channel) + " failed with reader code " + std::to_string(outcome.readerCode);
+            if (outcome.file.empty())
                 throw Failure(failed);
-            file->finish();
             progress.finish();
-            throw Failure(failed + " after " + rfs::formatTime(rfs::fromEpochSeconds(lastUs / 1'000'000)) + "; " +
-                          output.string() + " holds the " + std::to_string(progress.frames()) +
-                          " frames exported before it");
+            throw Failure(failed + " after " + timeOf(outcome.lastUs) + "; the " + std::to_string(outcome.frames) +
+                          " frames exported before it are kept as " + outcome.file.string() + ", and " +
+                          output.string() + " was left as it was");
         }
-        if (header == nullptr)
+        case ExportStatus::Complete:
             break;
-        // Nothing before the first key frame can be decoded; the file starts there.
-        if (!file && header->frameType != rfs::FrameI)
-            continue;
-        if (!file) {
-            file.emplace(output, options.overwrite);
-            firstUs = header->Time;
-        }
-        file->write(header);
-        lastUs = std::max(lastUs, header->Time);
-        progress.frameWritten(header->Time, rfs::kFrameHeaderSize + header->framesize);
     }
-    if (!file)
-        throw Failure(channelText(channel) + " has no recordings with a key frame from " + rfs::formatTime(span.from) +
-                      " to " + rfs::formatTime(span.to) + "; nothing was exported");
-    file->finish();
     progress.finish();
-    std::cout << "exported " << progress.frames() << " frames (" << progress.bytes() << " bytes) of "
-              << channelText(channel) << ", captured from "
-              << rfs::formatTime(rfs::fromEpochSeconds(static_cast<int64_t>(firstUs / 1'000'000))) << " to "
-              << rfs::formatTime(rfs::fromEpochSeconds(static_cast<int64_t>(lastUs / 1'000'000))) << ", to "
-              << output.string() << "\n";
+    std::cout << "exported " << outcome.frames << " frames (" << outcome.bytes << " bytes) of " << channelText(channel)
+              << ", captured from " << timeOf(outcome.firstUs) << " to " << timeOf(outcome.lastUs) << ", to "
+              << output.string() << " (SHA-256 in " << digestPathOf(output).string() << ")\n";
 }
 
 }  // namespace
@@ -128,9 +116,10 @@ void addExportCommand(CLI::App& app, int& exitStatus) {
     command->footer(
         "Every frame record of the span (video and sound) goes into the file as the recorder stored it; nothing is\n"
         "decoded or re-encoded; the file starts at the first key frame at or after --from. Progress appears on\n"
-        "standard error. The file is written under a temporary name beside OUT and renamed when complete: a\n"
-        "failed or interrupted export (Ctrl-C) leaves OUT as it was. When the store cannot be read to the end of\n"
-        "the span, OUT keeps the frames before the damage and tarn exits with status 1.");
+        "standard error. The file is written under a temporary name beside OUT and renamed when complete, with its\n"
+        "SHA-256 beside it as OUT.sha256 (check it with sha256sum -c): a failed or interrupted export (Ctrl-C)\n"
+        "leaves OUT as it was. When the store cannot be read to the end of the span, the frames before the damage\n"
+        "are kept as OUT.partial.mp4 (never replacing a file), OUT is left as it was and tarn exits with status 1.");
     command->callback([options, &exitStatus] { runReportingFailure(exitStatus, [&] { exportChannel(*options); }); });
 }
 

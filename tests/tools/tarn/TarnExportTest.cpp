@@ -264,6 +264,24 @@ TEST(TarnExport, AFailedWriteLeavesTheTargetAsItWas) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// Every file gets its SHA-256 beside it, in the form sha256sum checks: it holds for the file as written
+// and fails once a byte of it changes.
+TEST(TarnExport, TheDigestBesideTheFileChecksItWithSha256sum) {
+    TempDir dir;
+    const auto output = dir.path() / "out.mp4";
+    ASSERT_EQ(exportSpan(exportStore(VideoCodecKind::H264), "1", "2026-12-01 09:00:00", "2026-12-01 09:00:09", output)
+                  .exitStatus,
+              0);
+    const std::string check = "cd '" + dir.path().string() + "' && sha256sum -c out.mp4.sha256";
+    EXPECT_EQ(runCommand(check).exitStatus, 0);
+    {
+        std::fstream file(output, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(std::filesystem::file_size(output) / 2));
+        file.put('\x5a');
+    }
+    EXPECT_NE(runCommand(check).exitStatus, 0);
+}
+
 TEST(TarnExport, AnInterruptedExportLeavesNothingBehind) {
     TempDir dir;
     const auto output = dir.path() / "out.mp4";

@@ -5,27 +5,37 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 
 #include "rfs/FrameRecord.h"
 
 namespace tarn {
 
+// Why a file could not be written, in one sentence naming it.
+class ExportError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class ExportFile {
 public:
-    // replace: an existing target may be replaced. Throws Failure when the file cannot be created.
+    // replace: an existing target may be replaced. Throws ExportError when the file cannot be created.
     ExportFile(std::filesystem::path target, bool replace);
     ~ExportFile();
 
     ExportFile(const ExportFile&) = delete;
     ExportFile& operator=(const ExportFile&) = delete;
 
-    // header is followed in memory by its payload. Throws Failure when the writer fails.
+    // header is followed in memory by its payload. Throws ExportError when the writer fails.
     void write(const rfs::KVFrameHeader* header);
-    // Finalises the file and gives it the target's name. Throws Failure when that fails.
+    // Finalises the file and gives it the target's name. Throws ExportError when that fails.
     void finish();
+    // Finalises the file and places it at `elsewhere` instead, never replacing a file there.
+    void finishAs(const std::filesystem::path& elsewhere);
 
 private:
-    void placeFile();
+    void close();
+    void placeFile(const std::filesystem::path& target, bool replace);
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
