@@ -53,7 +53,9 @@ void KVContentWidget::buildPlaybackArea(QWidget* area) {
     barArea->setFrameShape(QFrame::NoFrame);
     barArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     barArea->setFixedHeight(PlaybackControlBar::kHeight + barArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    barArea->setStyleSheet("#controlBarArea { background: #0c0c0c; }");
+    // The dark frame behind shows through, as it does behind the grid and the timeline.
+    barArea->viewport()->setAutoFillBackground(false);
+    controlBar_->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -150,6 +152,8 @@ void KVContentWidget::spreadDayResults(int result) {
     // The table lists the records as found; the windows and an export take them clipped to the span.
     m_pTabByTime->setRecords(search_->dayResults());
     setResultCommandsEnabled(true);
+    // An hour of recordings is a sliver on the whole day: the timeline shows what was found.
+    timeline_->fitRecords();
     startPendingPlayback();
 }
 

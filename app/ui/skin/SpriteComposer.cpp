@@ -14,11 +14,16 @@ const QColor ink("#2d4a63");
 const QColor accent("#0f4cb2");
 const QColor white("#ffffff");
 
+// A mid-tone slate at rest, which reads on the light panels and on the dark control bar alike.
+const QColor restingInk("#5b86ad");
+// Disabled glyphs are grey and faint on any backdrop, never brighter than the enabled ones beside them.
+constexpr double kDisabledOpacity = 0.4;
+
 // Hover turns the glyph blue, pressed inverts it on a blue backdrop, disabled greys it out.
 QColor onLight(const QColor& colour, State state) {
     switch (state) {
         case State::Normal:
-            return colour;
+            return colour == ink ? restingInk : colour;
         case State::Hover:
             return colour == ink ? accent : colour;
         case State::Pressed:
@@ -30,8 +35,7 @@ QColor onLight(const QColor& colour, State state) {
         case State::Disabled:
             if (colour == white)
                 return colour;
-            return QColor::fromHslF(colour.hslHueF() < 0 ? 0 : colour.hslHueF(), 0.1 * colour.hslSaturationF(),
-                                    0.72 + 0.25 * colour.lightnessF());
+            return QColor::fromHslF(colour.hslHueF() < 0 ? 0 : colour.hslHueF(), 0.1 * colour.hslSaturationF(), 0.6);
     }
     return colour;
 }
@@ -131,6 +135,8 @@ QByteArray composeSprite(const QDomDocument& glyph, SpriteLook look) {
         const double offset = state == State::Pressed ? shift : 0.0;
         QDomElement group = sprite.createElement("g");
         group.setAttribute("transform", QString("translate(%1 %2)").arg(number(left + offset), number(offset)));
+        if (state == State::Disabled && look == SpriteLook::OnLight)
+            group.setAttribute("opacity", number(kDisabledOpacity));
         for (QDomNode child = source.firstChild(); !child.isNull(); child = child.nextSibling()) {
             QDomNode copy = sprite.importNode(child, true);
             if (copy.isElement())

@@ -228,6 +228,32 @@ void Widget_LocalPlayback_TimeCtrl::setZoomLevel(int level) {
     update();
 }
 
+void Widget_LocalPlayback_TimeCtrl::fitRecords() {
+    int first = kSecondsPerDay;
+    int last = -1;
+    for (const Row& row : rows_) {
+        for (const rfs_event_t& record : row.records) {
+            if (record.start.hour >= 24 || record.start.minute >= 60 || record.end.hour >= 24 || record.end.minute >= 60)
+                continue;
+            first = std::min(first, record.start.hour * 3600 + record.start.minute * 60 + record.start.second);
+            last = std::max(last, record.end.hour * 3600 + record.end.minute * 60 + record.end.second);
+        }
+    }
+    if (last < first)
+        return;
+    // From the finest scale out, the first whose twelve ticks from the first recording reach the last one.
+    for (int level = kZoomLevels - 1; level >= 0; --level) {
+        const int firstTick = firstTickFor(first / 60, level);
+        if (level == 0 || (firstTick + kTickCount) * tickMinutes(level) * 60 >= last) {
+            view_.level = level;
+            view_.dragOffset = 0;
+            view_.firstTick = firstTick;
+            update();
+            return;
+        }
+    }
+}
+
 void Widget_LocalPlayback_TimeCtrl::showFrom(int seconds) {
     view_.dragOffset = 0;
     view_.firstTick = firstTickFor(seconds / 60, view_.level);

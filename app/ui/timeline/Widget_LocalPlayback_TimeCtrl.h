@@ -51,6 +51,8 @@ public:
     int zoomLevel() const { return view_.level; }
     // 0 shows the whole day, timeline::kZoomLevels - 1 one hour.
     void setZoomLevel(int level);
+    // Shows the records of every row at the finest scale that holds them all.
+    void fitRecords();
     // The time at the left edge of the ruler.
     QTime leftTime() const;
 

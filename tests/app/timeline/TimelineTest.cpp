@@ -358,6 +358,41 @@ private slots:
         QCOMPARE(timeline.widget.leftTime(), QTime(13, 0));
     }
 
+    // After a search the rows show what was found, at the finest scale that holds all of it.
+    void fittingShowsEveryRecord_data() {
+        QTest::addColumn<Recs>("row0");
+        QTest::addColumn<Recs>("row3");
+        QTest::addColumn<int>("level");
+        QTest::newRow("eight minutes: the hour") << Recs{{10 * 3600, 10 * 3600 + 300}} << Recs{{10 * 3600 + 60, 10 * 3600 + 480}}
+                                                 << timeline::kZoomLevels - 1;
+        QTest::newRow("across rows: six hours") << Recs{{9 * 3600, 9 * 3600 + 60}} << Recs{{14 * 3600, 15 * 3600}} << 2;
+        QTest::newRow("the whole day") << Recs{{60, 120}} << Recs{{23 * 3600, 23 * 3600 + 3599}} << 0;
+    }
+
+    void fittingShowsEveryRecord() {
+        QFETCH(Recs, row0);
+        QFETCH(Recs, row3);
+        QFETCH(int, level);
+        Timeline t;
+        t.add(0, row0);
+        t.add(3, row3);
+        t.widget.fitRecords();
+        QCOMPARE(t.widget.zoomLevel(), level);
+        const int left = QTime(0, 0).secsTo(t.widget.leftTime());
+        const int shown = timeline::kTickCount * timeline::tickMinutes(level) * 60;
+        QVERIFY(left <= row0.front().start);
+        QVERIFY(left + shown >= row3.back().end);
+    }
+
+    void fittingWithoutRecordsKeepsTheView() {
+        Timeline t;
+        t.widget.setZoomLevel(2);
+        const QTime left = t.widget.leftTime();
+        t.widget.fitRecords();
+        QCOMPARE(t.widget.zoomLevel(), 2);
+        QCOMPARE(t.widget.leftTime(), left);
+    }
+
     void scrollingStaysWithinTheDay() {
         Timeline timeline;
         timeline.widget.btnZoomOut();
