@@ -71,9 +71,13 @@ std::vector<rfs_label_t> labelsWithin(const std::vector<rfs_label_t>& labels, co
     return kept;
 }
 
-int windowOfChannel(int channel, QList<int> channels) {
-    std::sort(channels.begin(), channels.end());
-    return static_cast<int>(channels.indexOf(channel));
+int windowOfChannel(int channel, const QList<int>& channels) {
+    // Called for every record of a day: the list is copied only when it is not in order already.
+    if (std::is_sorted(channels.begin(), channels.end()))
+        return static_cast<int>(channels.indexOf(channel));
+    QList<int> ascending = channels;
+    std::sort(ascending.begin(), ascending.end());
+    return static_cast<int>(ascending.indexOf(channel));
 }
 
 }  // namespace tarn

@@ -31,6 +31,6 @@ std::vector<rfs_label_t> labelsWithin(const std::vector<rfs_label_t>& labels, co
                                       const QDateTime& end);
 
 // The window of a channel: its position in the ascending list of searched channels, or -1.
-int windowOfChannel(int channel, QList<int> channels);
+int windowOfChannel(int channel, const QList<int>& channels);
 
 }  // namespace tarn

@@ -167,7 +167,7 @@ bool KVContentWidget::attachStore(const tarn::StoreLocation& location) {
     }
     isHdd_ = !location.card;
     search_->setChannelNames(channelNames_);
-    search_->setChannelCount(secondStream() && !labelPage_ ? 2 * channelCount_ : channelCount_);
+    search_->setChannelCount(searchedChannelCount());
     endSearch();
     // Only disks are watched: a folder or an image stays where it is.
     watchedDisk_ = location.disk;

@@ -169,6 +169,9 @@ private:
     KvCalendar* pageCalendar() const;
     periodDateTimeEdit* pagePeriod() const;
     bool secondStream() const;
+    // The store's channel count as the searches take it: doubled on the second stream, whose channels
+    // are numbered after the main ones.
+    int searchedChannelCount() const;
     // Sets the names the searches take and, with any chosen, marks their days in the calendar.
     void chooseChannels(const QStringList& names);
     // Ends a search: the search buttons work again.

@@ -31,18 +31,14 @@ constexpr int kTextSearchFailed = 59;
 constexpr int kTextRecordType = 99;
 constexpr int kTextEndBeforeStart = 113;
 
-// Every type the table names, which the dialog cannot tell from "every type at all".
-quint32 everyNamedType() {
-    quint32 mask = 0;
-    for (const RecordTypeChoice& type : recordTypes())
-        mask |= type.bit;
-    return mask;
-}
-
 }  // namespace
 
 bool KVContentWidget::secondStream() const {
     return m_pCombStreamType->currentIndex() != 0;
+}
+
+int KVContentWidget::searchedChannelCount() const {
+    return secondStream() && !labelPage_ ? 2 * channelCount_ : channelCount_;
 }
 
 void KVContentWidget::ChkStateChangeSlot(const QStringList& names) {
@@ -63,23 +59,23 @@ void KVContentWidget::chooseChannels(const QStringList& names) {
 }
 
 void KVContentWidget::getSelectChsSlot(int count) {
-    CHCheckWidget* channels = labelPage_ ? m_pChannelWidgetTag : m_pChannelWidget;
     if (count == 0) {
         m_pChannelWidget->hide();
         m_pChannelWidgetTag->hide();
         return;
     }
     channelCount_ = count;
+    CHCheckWidget* channels = labelPage_ ? m_pChannelWidgetTag : m_pChannelWidget;
     channels->setChannelCount(count);
     channels->show();
     if (search_ != nullptr)
-        search_->setChannelCount(secondStream() && !labelPage_ ? 2 * count : count);
+        search_->setChannelCount(searchedChannelCount());
     pageCalendar()->clearRecordMarks();
 }
 
-void KVContentWidget::onComSelectStreamType(int index) {
+void KVContentWidget::onComSelectStreamType(int) {
     if (search_ != nullptr)
-        search_->setChannelCount(index != 0 ? 2 * channelCount_ : channelCount_);
+        search_->setChannelCount(searchedChannelCount());
     // The checked boxes are named again for the stream: a second stream's channel is its number plus
     // the channel count, added once.
     if (!channelNames_.isEmpty() && !labelPage_)
@@ -88,12 +84,13 @@ void KVContentWidget::onComSelectStreamType(int index) {
 
 void KVContentWidget::onBtnRecordTypeClick() {
     auto* types = new kvRecordTYpeWidget;
-    types->setRecordTypeMask(recordTypeMask_ == CheckComboBox::kEveryType ? everyNamedType() : recordTypeMask_);
+    // The dialog cannot tell every type the table names from every type at all.
+    types->setRecordTypeMask(recordTypeMask_ == CheckComboBox::kEveryType ? namedRecordTypesMask() : recordTypeMask_);
     Dialog_Base dialog(types, LanguageTable::text(kTextRecordType), this);
     if (dialog.exec() != Widget_DialogBase::Confirmed)
         return;
     const quint32 chosen = types->recordTypeMask();
-    recordTypeMask_ = chosen == everyNamedType() ? CheckComboBox::kEveryType : chosen;
+    recordTypeMask_ = chosen == namedRecordTypesMask() ? CheckComboBox::kEveryType : chosen;
     m_pCheckRecordWidget->setRecordTypeMask(recordTypeMask_);
 }
 
@@ -117,8 +114,7 @@ void KVContentWidget::onBtnSearchClicked() {
         return;
     }
     search_->setChannelNames(channelNames_);
-    if (!labelPage_)
-        search_->setChannelCount(secondStream() ? 2 * channelCount_ : channelCount_);
+    search_->setChannelCount(searchedChannelCount());
     daySearchSD();
 }
 

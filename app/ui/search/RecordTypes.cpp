@@ -47,6 +47,11 @@ quint32 recordGroupMask(RecordGroup group) {
     return mask;
 }
 
+quint32 namedRecordTypesMask() {
+    return recordGroupMask(RecordGroup::Normal) | recordGroupMask(RecordGroup::Alarm) |
+           recordGroupMask(RecordGroup::Intelligent);
+}
+
 QString allRecordTypesName() {
     return LanguageTable::text(kTextAll);
 }

@@ -26,6 +26,8 @@ std::span<const RecordTypeChoice> recordTypes();
 
 // The bits of every record type of the group.
 quint32 recordGroupMask(RecordGroup group);
+// The bits of every record type the table names.
+quint32 namedRecordTypesMask();
 
 // What the drop-down and the dialog call all types together, and each group.
 QString allRecordTypesName();

@@ -42,11 +42,11 @@ std::optional<int64_t> orderKey(const rfs_time_t& time) {
     return date * 86400 + time.hour * 3600 + time.minute * 60 + time.second;
 }
 
+}  // namespace
+
 int secondOfDay(const rfs_time_t& time) {
     return time.hour * 3600 + time.minute * 60 + time.second;
 }
-
-}  // namespace
 
 RecordType recordTypeOf(uint32_t recordTypeMask, uint32_t displayFilter) {
     const uint32_t shown = recordTypeMask & displayFilter;

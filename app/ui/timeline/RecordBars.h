@@ -28,4 +28,7 @@ RecordType recordTypeOf(uint32_t recordTypeMask, uint32_t displayFilter);
 // The bars of a row's records in list order. A record that ends at or before the end of the last one
 // kept is left out, one that starts before that end begins there. Records whose times cannot be read
 // (a field out of range, an end not after the start) give no bar.
+// The second of its day a record time names; its fields are not checked.
+int secondOfDay(const rfs_time_t& time);
+
 std::vector<RecordBar> recordBars(const std::vector<rfs_event_t>& records, uint32_t displayFilter);

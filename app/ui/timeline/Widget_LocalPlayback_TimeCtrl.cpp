@@ -51,10 +51,6 @@ int secondsOf(const QTime& time) {
     return time.msecsSinceStartOfDay() / 1000;
 }
 
-int secondOfDay(const rfs_time_t& time) {
-    return time.hour * 3600 + time.minute * 60 + time.second;
-}
-
 uint32_t rowBit(int row) {
     return 1u << row;
 }
@@ -235,8 +231,8 @@ void Widget_LocalPlayback_TimeCtrl::fitRecords() {
         for (const rfs_event_t& record : row.records) {
             if (record.start.hour >= 24 || record.start.minute >= 60 || record.end.hour >= 24 || record.end.minute >= 60)
                 continue;
-            first = std::min(first, record.start.hour * 3600 + record.start.minute * 60 + record.start.second);
-            last = std::max(last, record.end.hour * 3600 + record.end.minute * 60 + record.end.second);
+            first = std::min(first, secondOfDay(record.start));
+            last = std::max(last, secondOfDay(record.end));
         }
     }
     if (last < first)
