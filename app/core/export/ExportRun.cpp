@@ -36,6 +36,13 @@ std::filesystem::path partialPathOf(const std::filesystem::path& target) {
 
 ExportOutcome exportFrames(RfsFrameInterface& source, const ExportTarget& target, const ExportStopCheck& stop,
                            const ExportProgressSink& progress) {
+    return exportFrames([&source](const uint8_t** payload, const rfs::KVFrameHeader** header) {
+        return source.getNextFrame(payload, header);
+    }, target, stop, progress);
+}
+
+ExportOutcome exportFrames(const NextFrame& next, const ExportTarget& target, const ExportStopCheck& stop,
+                           const ExportProgressSink& progress) {
     ExportOutcome outcome;
     std::error_code error;
     if (!target.replace && std::filesystem::exists(target.path, error)) {
@@ -54,7 +61,7 @@ ExportOutcome exportFrames(RfsFrameInterface& source, const ExportTarget& target
             }
             const uint8_t* payload = nullptr;
             const rfs::KVFrameHeader* header = nullptr;
-            const int result = source.getNextFrame(&payload, &header);
+            const int result = next(&payload, &header);
             if (result < 0) {
                 outcome.status = ExportStatus::ReadFailed;
                 outcome.readerCode = result;

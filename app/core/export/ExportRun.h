@@ -41,9 +41,13 @@ struct ExportOutcome {
 // Called after each record written, with its capture time and its length.
 using ExportProgressSink = std::function<void(uint64_t captureUs, uint64_t recordBytes)>;
 using ExportStopCheck = std::function<bool()>;
+// The frames of one file in order, as a frame source's getNextFrame gives them.
+using NextFrame = std::function<int(const uint8_t** payload, const rfs::KVFrameHeader** header)>;
 
 // `source` is open on the pieces of the file. An existing target is never replaced unless `replace`.
 ExportOutcome exportFrames(RfsFrameInterface& source, const ExportTarget& target, const ExportStopCheck& stop,
+                           const ExportProgressSink& progress);
+ExportOutcome exportFrames(const NextFrame& next, const ExportTarget& target, const ExportStopCheck& stop,
                            const ExportProgressSink& progress);
 
 // Where an export interrupted by a read failure keeps its frames: OUT.partial.mp4 beside OUT.mp4.

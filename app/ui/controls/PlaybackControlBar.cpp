@@ -35,6 +35,7 @@ constexpr std::array<ButtonLook, PlaybackControlBar::ButtonCount> kButtons{{
     {"m_pBtnFullScreen", "playback/Full", 56, "F11"},
 }};
 constexpr int kTextPause = 46;
+constexpr int kTextSaveClip = 105;
 constexpr int kTextSound = 53;
 constexpr int kSlice = 48;
 constexpr int kButtonSize = 50;
@@ -99,6 +100,8 @@ void PlaybackControlBar::retranslate() {
         nameButton(static_cast<Button>(i), kButtons[i].tooltip);
     if (playing_)
         nameButton(Play, kTextPause);
+    if (clipMode_)
+        nameButton(Clip, kTextSaveClip);
     volume_->setToolTip(LanguageTable::text(kTextSound));
     volume_->setAccessibleName(LanguageTable::text(kTextSound));
     volumeValue_->setAccessibleName(volumeValue_->text());
@@ -112,6 +115,12 @@ void PlaybackControlBar::setPlaying(bool playing) {
 
 void PlaybackControlBar::setSoundOn(bool on) {
     showSprite(Sound, on ? "playback/Volume" : kButtons[Sound].sprite);
+}
+
+void PlaybackControlBar::setClipMode(bool on) {
+    clipMode_ = on;
+    showSprite(Clip, on ? "preview/SaveView" : kButtons[Clip].sprite);
+    nameButton(Clip, on ? kTextSaveClip : kButtons[Clip].tooltip);
 }
 
 void PlaybackControlBar::setRecording(bool recording) {

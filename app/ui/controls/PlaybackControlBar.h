@@ -45,6 +45,8 @@ public:
     void setPlaying(bool playing);
     bool showsPlaying() const { return playing_; }
     void setSoundOn(bool on);
+    // In clip mode the clip button saves the marked span.
+    void setClipMode(bool on);
     void setRecording(bool recording);
     // The commands that need a playing window: speeds, single frame, zoom, sound and volume.
     void setPlaybackCommandsEnabled(bool enabled);
@@ -60,4 +62,5 @@ private:
     QSlider* volume_;
     QLabel* volumeValue_;
     bool playing_ = false;
+    bool clipMode_ = false;
 };

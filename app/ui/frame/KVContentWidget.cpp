@@ -10,6 +10,7 @@
 
 #include "Dialog_Base.h"
 #include "DiskPresence.h"
+#include "ExportPieces.h"
 #include "FileTableByTag.h"
 #include "FileTableByTime.h"
 #include "KVComboBox.h"
@@ -117,6 +118,8 @@ void KVContentWidget::createSearch(bool card) {
 void KVContentWidget::detachStore() {
     if (search_ == nullptr)
         return;
+    // Exports read the store too; each ends as a read failure, keeping what it wrote, before it goes.
+    tarn::endExportsForDetach();
     emit storeDetaching();
     diskCheck_.stop();
     watchedDisk_.reset();

@@ -80,6 +80,7 @@ public:
     bool soundOn() const { return soundOn_; }
     int volume() const { return volume_; }
     bool labelPage() const { return labelPage_; }
+    bool clipMode() const { return clipMode_; }
     // The record types the next search asks for.
     quint32 recordTypeMask() const { return recordTypeMask_; }
     const std::vector<rfs_label_t>& labelResults() const { return labelResults_; }
@@ -109,6 +110,10 @@ public slots:
     void languageChangedResp();
     void onBtnRecordTypeClick();
     void onBtnSearchClicked();
+    // Exports the ticked rows of the result table, each into a file of its own.
+    void onDownLoadBtnClicked();
+    // Clip mode on; in clip mode, exports the marked span of the chosen windows.
+    void onBtnClipVideoClicked();
     // The day or tag search over the period of the page shown.
     void daySearchSD();
     void reciveTagSearchResult(int kind, int result);
@@ -268,6 +273,7 @@ private:
     bool soundOn_ = false;
     int volume_ = 25;
     bool labelPage_ = false;
+    bool clipMode_ = false;
     int channelCount_ = 0;
     // The names the searches take, as chosen on the page shown.
     QStringList channelNames_;

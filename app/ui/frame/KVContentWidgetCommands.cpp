@@ -18,13 +18,13 @@ void KVContentWidget::connectControlBar() {
         {Bar::Stop, &KVContentWidget::onAllStopBtn},    {Bar::Slower, &KVContentWidget::slowerVideo},
         {Bar::Faster, &KVContentWidget::fasterVideo},   {Bar::SingleFrame, &KVContentWidget::singleFrame},
         {Bar::Zoom, &KVContentWidget::onBtnZoom},       {Bar::Sound, &KVContentWidget::onSoundBtn},
-        {Bar::FullScreen, &KVContentWidget::FullScreen},
+        {Bar::FullScreen, &KVContentWidget::FullScreen}, {Bar::Clip, &KVContentWidget::onBtnClipVideoClicked},
     };
     for (const auto& [button, slot] : commands)
         connect(controlBar_->button(button), &SSToolButton::clicked, this, slot);
     connect(controlBar_->volumeSlider(), &QSlider::valueChanged, this, &KVContentWidget::valueChangedResp);
-    // Export, clip recording and snapshots come with their own work; fisheye with its view.
-    for (const Bar::Button off : {Bar::Clip, Bar::Capture, Bar::Record, Bar::Fisheye})
+    // Clip recording and snapshots come with their own work; fisheye with its view.
+    for (const Bar::Button off : {Bar::Capture, Bar::Record, Bar::Fisheye})
         controlBar_->button(off)->setEnabled(false);
     setControlButtonsEnabled(false);
     setResultCommandsEnabled(false);

@@ -251,9 +251,8 @@ void KVContentWidget::connectPanel() {
     // Nothing to search before a store is open.
     for (QPushButton* search : {m_pBtnSearch, m_pBtnSearchTag})
         search->setEnabled(false);
-    // Exporting comes with the export dialog; until then the commands stay off.
-    m_pBtnDownload->setEnabled(false);
-    m_pTabByTime->setDownloadEnabled(false);
+    connect(m_pBtnDownload, &QPushButton::clicked, this, &KVContentWidget::onDownLoadBtnClicked);
+    connect(m_pTabByTime, &FileTableByTime::downloadSig, this, &KVContentWidget::onDownLoadBtnClicked);
     setResultCommandsEnabled(false);
 }
 

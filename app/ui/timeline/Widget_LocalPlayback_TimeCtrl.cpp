@@ -3,11 +3,13 @@
 #include <QCheckBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <algorithm>
 
 #include "LanguageTable.h"
 #include "SSToolButton.h"
 #include "Skin.h"
+#include "kvModifyDownloadTime.h"
 
 using namespace timeline;
 
@@ -500,6 +502,42 @@ void Widget_LocalPlayback_TimeCtrl::mouseReleaseEvent(QMouseEvent* event) {
     pressedLine_.reset();
     pressPointerVisible_ = false;
     setCursor(Qt::ArrowCursor);
+    update();
+}
+
+void Widget_LocalPlayback_TimeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+    const Marker marker =
+        clipMode_ && drawable() && event->button() == Qt::LeftButton ? markerAt(event->pos()) : Marker::None;
+    if (marker == Marker::None) {
+        QWidget::mouseDoubleClickEvent(event);  // a second press
+        return;
+    }
+    event->accept();
+    editMarkerTime(marker);
+}
+
+void Widget_LocalPlayback_TimeCtrl::editMarkerTime(Marker marker) {
+    // The editor takes over from a drag the first click began: the button's release goes to the modal
+    // editor, not to us.
+    draggedMarker_ = Marker::None;
+    rulerPressed_ = false;
+    pressedLine_.reset();
+    pressPointerVisible_ = false;
+    setCursor(Qt::ArrowCursor);
+    update();
+
+    const QPointer<Widget_LocalPlayback_TimeCtrl> self(this);
+    const std::optional<QTime> time = kvModifyDownloadTime::ask(
+        this, clockText(*clipStart_), clockText(*clipEnd_), timeOfDay(0), timeOfDay(kLastSecondOfDay),
+        marker == Marker::Start ? kvModifyDownloadTime::Edge::Start : kvModifyDownloadTime::Edge::End);
+    // The editor runs its own event loop: the widget may be gone or out of clip mode by now.
+    if (!self || !time || !clipMode_ || !clipStart_ || !clipEnd_)
+        return;
+    const int seconds = secondsOf(*time);
+    if (marker == Marker::Start && seconds < *clipEnd_)
+        clipStart_ = seconds;
+    else if (marker == Marker::End && seconds > *clipStart_)
+        clipEnd_ = seconds;
     update();
 }
 

@@ -1,7 +1,8 @@
 // The 24-hour time ruler under the video grid. Each row shows the recordings found for one playback
 // window as bars coloured by record type, with the window's play pointer; the ruler can be zoomed in six
 // steps and scrolled. A click on a row asks for a seek (SendChangePos); clip mode adds two markers and a
-// choice of rows for cutting a span out of the recordings.
+// choice of rows for cutting a span out of the recordings; a marker is dragged, or double-clicked to type
+// its time.
 #pragma once
 
 #include <QPixmap>
@@ -88,6 +89,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // On a clip marker: opens the time editor for that marker.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
@@ -123,6 +126,7 @@ private:
     void seekAt(int x, int line);
     Marker markerAt(const QPoint& point) const;
     void dragMarker(int x, int y);
+    void editMarkerTime(Marker marker);
 
     void paintRows(QPainter& painter) const;
     void describeShownSpan();
