@@ -71,8 +71,6 @@ void Widget_Playback_DownloadRecord_Cut::buildForm() {
         auto* label = new QLabel(LanguageTable::text(text), this);
         value = new QLabel(this);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        value->setAccessibleName(LanguageTable::text(text));
-        label->setBuddy(value);
         row->addWidget(label);
         row->addWidget(value, 1);
         layout->addLayout(row);

@@ -82,10 +82,16 @@ def private_accessibility_bus():
     os.environ["XDG_RUNTIME_DIR"] = runtime
 
 
+# The home folder the program was started with, where it keeps its settings and exports.
+program_home = None
+
+
 def start_program(command):
     """Starts the program with a home of its own and finds it in the accessibility tree."""
     private_accessibility_bus()
+    global program_home
     home = tempfile.mkdtemp(prefix="journey-home-")
+    program_home = home
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     player = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
