@@ -427,6 +427,48 @@ private slots:
         QCOMPARE(Widget_Playback_DownloadRecord_Cut::selectedMiB({r}, at(10, 2, 0), at(11, 0, 0)), 0.0);
     }
 
+    // Exports run beside four playing windows and a new search, and the store is detached and attached
+    // again under them: every export ends, what is left is a placed file with its digest, and nothing of
+    // the temporary files stays.
+    void exportsBesidePlaybackSearchAndADetach() {
+        closeNotice();
+        const QString rows = freshFolder("busy-rows");
+        const QString cuts = freshFolder("busy-cut");
+        KVFileCopy copy({jobOf(record(2, at(23, 44, 0)), 1), jobOf(record(2, at(10, 0, 0)), 2),
+                         jobOf(record(3, at(10, 0, 30)), 3)});
+        copy.setTargetFolder(rows);
+        QMap<QString, CutPiece> pieces;
+        for (int channel = 1; channel <= 4; ++channel) {
+            CutPiece piece;
+            piece.window = channel - 1;
+            piece.channel = channel - 1;
+            piece.spanStart = at(10, 0, 0);
+            piece.spanEnd = at(23, 59, 59);
+            for (const rfs_event_t& r : view_->searchController()->dayResults())
+                if (r.chn == piece.channel)
+                    piece.records.push_back(r);
+            pieces.insert(QString("CH%1").arg(channel), piece);
+        }
+        Widget_Playback_DownloadRecord_Cut cut;
+        cut.setTargetFolder(cuts);
+        cut.setCutPieces(pieces);
+        cut.InitDownloadWnd();
+        view_->playFrom(at(10, 0, 0), {0, 1, 2, 3});
+        QTRY_VERIFY_WITH_TIMEOUT(view_->searchIdle(), 20000);
+        button(copy, LanguageTable::text(60))->click();
+        button(cut, LanguageTable::text(119))->click();
+        view_->findChild<QAbstractButton*>("m_pBtnSearch")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(view_->searchIdle(), 20000);
+        view_->openStore(image_);
+        QVERIFY(view_->searchController() != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!copy.running() && !cut.running(), 60000);
+        for (const QString& folder : {rows, cuts}) {
+            QCOMPARE(QDir(folder).entryList({".*"}, QDir::Files | QDir::Hidden), QStringList());
+            for (const QString& file : placedFiles(folder))
+                verifyDigest(folder + "/" + file);
+        }
+    }
+
     void cleanupTestCase() { view_.reset(); }
 };
 
