@@ -301,6 +301,46 @@ KVPLAY_API int32_t KVPlayInputRecordFile(void* record_file, const uint8_t* frame
 /* Finalises and closes the file and frees the handle. 0; -1 when finalising failed or the handle is null. */
 KVPLAY_API int32_t KVPlayDestroyRecordFile(void* record_file);
 
+/* Why KVPlayOpenRecordFile gave no handle, and what KVPlayReadRecordFile says besides a length. */
+#define KVPLAY_RECORD_E_DAMAGED -1          /* not an MP4 file, or one whose boxes or tables cannot be read */
+#define KVPLAY_RECORD_E_NOT_FOUND -2
+#define KVPLAY_RECORD_E_ACCESS_DENIED -3
+#define KVPLAY_RECORD_E_FOREIGN -4          /* an MP4 file this library did not write */
+#define KVPLAY_RECORD_E_BUFFER_TOO_SMALL -5
+
+/* An MP4 record file this library wrote, opened for reading its frame records back in the order they
+ * were written. Null on failure, with the reason in *error (may be null): a KVPLAY_RECORD_E_ code; 0 on
+ * success. Files of other programs are refused (KVPLAY_RECORD_E_FOREIGN). */
+KVPLAY_API void* KVPlayOpenRecordFile(const char* path_utf8, int32_t* error);
+
+/* Copies the next frame record, the 40-byte header and its payload, into buffer (size bytes) and gives
+ * its length; 0 at the end of the file. *needed (may be null) receives the length of the next record,
+ * 0 at the end. KVPLAY_RECORD_E_BUFFER_TOO_SMALL when buffer is null or smaller than that: the record
+ * stays next. KVPLAY_RECORD_E_DAMAGED when it cannot be read, or the handle is null. A record comes
+ * back as the writer stored it: see KVPlayNormalizeRecord. */
+KVPLAY_API int32_t KVPlayReadRecordFile(void* record_reader, uint8_t* buffer, int32_t size, int32_t* needed);
+
+/* Closes the file and frees the handle. 0; -1 for a null handle. */
+KVPLAY_API int32_t KVPlayCloseRecordFile(void* record_reader);
+
+/* What the MP4 writer changes on the way in, for holding a record read back against its source: video
+ * NAL units each behind 00 00 00 01 (3-byte start codes widened, zero bytes after a unit dropped, a
+ * payload without start code gets one), G.726 voice as G.711 A-law (codec, framesize and blockSize
+ * follow), an ADTS header with a CRC as the 7-byte header without it. Other fields and bytes stay.
+ * G.726 decoding carries state from frame to frame: one normaliser per file, given the records in the
+ * order they were written, from the first key frame on (the writer drops what comes before it).
+ * Null when out of memory. */
+KVPLAY_API void* KVPlayCreateRecordNormalizer(void);
+
+/* The record frame (length bytes, header and payload) as reading the file gives it back: its length,
+ * with *normalized pointing to it inside the normaliser until the next call; -1 when the writer would
+ * refuse the record or an argument is null. */
+KVPLAY_API int32_t KVPlayNormalizeRecord(void* normalizer, const uint8_t* frame, int32_t length,
+                                         const uint8_t** normalized);
+
+/* Frees the normaliser. 0; -1 for a null handle. */
+KVPLAY_API int32_t KVPlayDestroyRecordNormalizer(void* normalizer);
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "Adts.h"
 #include "ByteBuffer.h"
@@ -201,6 +202,16 @@ int Mp4FileReader::readFrame(uint8_t* buffer, int& length) {
     length = static_cast<int>(rfs::kFrameHeaderSize + payload.size());
     cursor_ = next;
     return 0;
+}
+
+int Mp4FileReader::nextFrameLength() const {
+    if (cursor_ >= samples_.size())
+        return 0;
+    const Sample& sample = samples_[cursor_];
+    // Video comes back as long as it is stored: each 4-byte length becomes a 4-byte start code.
+    const std::size_t prefix = sample.audio ? restoredPrefix(sample).size() : 0;
+    const uint64_t length = rfs::kFrameHeaderSize + prefix + uint64_t{sample.size};
+    return length > static_cast<uint64_t>(std::numeric_limits<int>::max()) ? -1 : static_cast<int>(length);
 }
 
 int Mp4FileReader::seekToTime(int64_t timeUs) {

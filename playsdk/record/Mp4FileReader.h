@@ -24,6 +24,9 @@ public:
     // for anything else (fragmented files included).
     int open(const std::string& path);
     int readFrame(uint8_t* buffer, int& length) override;
+    // The length of the record readFrame gives next, header included; 0 at the end of the file, -1 when
+    // it would not fit an int.
+    int nextFrameLength() const;
     int seekToTime(int64_t timeUs) override;
     int timeRange(int64_t& firstUs, int64_t& lastUs) override;
     int keyFrameCount() const override { return static_cast<int>(keyFrames_.size()); }

@@ -6,28 +6,22 @@
 #include <iostream>
 #include <memory>
 
-#include "AttachedStore.h"
-#include "ChannelSelection.h"
 #include "ExportRun.h"
 #include "FileDigest.h"
 #include "ExportProgress.h"
 #include "Failure.h"
 #include "Interruption.h"
-#include "RfsFrameInterface.h"
+#include "StoreChannel.h"
 #include "TimeSpan.h"
 
 namespace tarn {
 namespace {
 
 struct ExportOptions {
-    std::string store;
-    std::string channel;
-    std::string stream = "main";
-    std::string storeChannels;
+    ChannelOptions channel;
     TimeSpanOptions span;
     std::string output;
     bool overwrite = false;
-    bool sd = false;
 };
 
 std::filesystem::path checkedOutput(const ExportOptions& options) {
@@ -40,29 +34,17 @@ std::filesystem::path checkedOutput(const ExportOptions& options) {
     return output;
 }
 
-FrameSourceTime sourceTime(const rfs::CalendarTime& c) {
-    return {static_cast<uint16_t>(c.year), static_cast<uint8_t>(c.month),  static_cast<uint8_t>(c.day),
-            static_cast<uint8_t>(c.hour),  static_cast<uint8_t>(c.minute), static_cast<uint8_t>(c.second)};
-}
-
 uint64_t frameTimeOf(const rfs::CalendarTime& c) {
     return static_cast<uint64_t>(rfs::toEpochSeconds(c)) * 1'000'000;
 }
 
 void exportChannel(const ExportOptions& options) {
-    const ChosenChannel chosen = chooseOneChannel(options.channel, options.stream, options.storeChannels);
+    const ChosenChannel chosen = chooseChannel(options.channel);
     const Channel& channel = chosen.channel;
     const TimeSpan span = resolveTimeSpan(options.span);
     const std::filesystem::path output = checkedOutput(options);
-    const AttachedStore store(options.store, options.sd);
-
-    FrameSourcePtr source = store.sdCard() ? createSdFrameSource() : createHddFrameSource();
-    FrameSourceParams params;
-    params.channel = chosen.storeChannel;
-    params.start = sourceTime(span.from);
-    params.end = sourceTime(span.to);
-    if (source->openChannel(params) != 0)
-        throw Failure("the reader cannot search " + channelText(channel) + " of " + options.store);
+    const AttachedStore store(options.channel.store, options.channel.sd);
+    FrameSourcePtr source = openChannelSource(store, options.channel, chosen, span.from, span.to);
 
     const InterruptionWatch interruption;
     ExportProgress progress(std::cerr, isatty(STDERR_FILENO) != 0, frameTimeOf(span.from), frameTimeOf(span.to));
@@ -104,15 +86,10 @@ void exportChannel(const ExportOptions& options) {
 void addExportCommand(CLI::App& app, int& exitStatus) {
     auto* command = app.add_subcommand("export", "Export one channel's recordings over a span of time to an MP4 file");
     auto options = std::make_shared<ExportOptions>();
-    command->add_option("STORE", options->store, "Store directory, disk image or block device")->required();
-    command->add_option("--channel", options->channel, "The channel to export, numbered from 1")->required();
-    command->add_option("--stream", options->stream, "main or sub (default: main)");
-    command->add_option("--store-channels", options->storeChannels,
-                        "The recorder's number of channels N; needed for the sub stream");
+    addChannelOptions(*command, options->channel, "The channel to export, numbered from 1")->required();
     addTimeSpanOptions(*command, options->span);
     command->add_option("-o,--output", options->output, "The MP4 file to write")->required();
     command->add_flag("--overwrite", options->overwrite, "Replace the output file when it exists");
-    command->add_flag("--sd", options->sd, "The store is an SD card's folder (also told by its store version)");
     command->footer(
         "Every frame record of the span (video and sound) goes into the file as the recorder stored it; nothing is\n"
         "decoded or re-encoded; the file starts at the first key frame at or after --from. Progress appears on\n"

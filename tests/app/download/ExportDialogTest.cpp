@@ -399,6 +399,28 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
+    // With every window's group unticked there is nothing to cut: the dialog says so and starts nothing.
+    void cutWithNothingTickedStartsNothing() {
+        closeNotice();
+        CutPiece piece;
+        piece.spanStart = at(10, 0, 0);
+        piece.spanEnd = at(10, 2, 0);
+        piece.records = {record(1, at(10, 0, 0))};
+        const QString folder = freshFolder("nothing-ticked");
+        Widget_Playback_DownloadRecord_Cut cut;
+        cut.setTargetFolder(folder);
+        cut.setCutPieces({{"CH1", piece}});
+        cut.InitDownloadWnd();
+        QVERIFY(cut.selectedSizeMiB() > 0);
+        cut.findChild<QGroupBox*>("groupBox_1")->setChecked(false);
+        cut.InitDownloadWnd();
+        QCOMPARE(cut.selectedSizeMiB(), 0.0);
+        button(cut, LanguageTable::text(119))->click();
+        QVERIFY(!cut.running());
+        QVERIFY(shownNotice().contains(LanguageTable::text(143)));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void sizeTexts_data() {
         QTest::addColumn<double>("mebibytes");
         QTest::addColumn<QString>("selected");
