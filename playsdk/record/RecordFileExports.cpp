@@ -1,24 +1,13 @@
 // The record file calls of the library's C interface. No exception leaves them: a failure is a result.
 #include <memory>
 
+#include "GuardedCall.h"
 #include "KVPlay.h"
 #include "RecordFileFormat.h"
 #include "RecordFrameInput.h"
 
 using kvplay::record::CBaseRecordFile;
-
-namespace {
-
-template <typename Result, typename Call>
-Result guarded(Result failure, Call call) noexcept {
-    try {
-        return call();
-    } catch (...) {
-        return failure;
-    }
-}
-
-}  // namespace
+using kvplay::record::guarded;
 
 extern "C" {
 

@@ -3,23 +3,16 @@
 #include <filesystem>
 #include <memory>
 
+#include "GuardedCall.h"
 #include "KVPlay.h"
 #include "Mp4FileReader.h"
 #include "RecordNormalizer.h"
 
 using kvplay::record::Mp4FileReader;
 using kvplay::record::RecordNormalizer;
+using kvplay::record::guarded;
 
 namespace {
-
-template <typename Result, typename Call>
-Result guarded(Result failure, Call call) noexcept {
-    try {
-        return call();
-    } catch (...) {
-        return failure;
-    }
-}
 
 void tell(int32_t* error, int32_t code) {
     if (error != nullptr)

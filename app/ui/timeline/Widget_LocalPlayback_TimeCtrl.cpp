@@ -497,6 +497,10 @@ void Widget_LocalPlayback_TimeCtrl::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint point = event->pos();
     if (pressedLine_ && !clipMode_ && draggedMarker_ == Marker::None && lineAt(point.y()) == pressedLine_)
         seekAt(point.x(), *pressedLine_);
+    endPress();
+}
+
+void Widget_LocalPlayback_TimeCtrl::endPress() {
     draggedMarker_ = Marker::None;
     rulerPressed_ = false;
     pressedLine_.reset();
@@ -519,12 +523,7 @@ void Widget_LocalPlayback_TimeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
 void Widget_LocalPlayback_TimeCtrl::editMarkerTime(Marker marker) {
     // The editor takes over from a drag the first click began: the button's release goes to the modal
     // editor, not to us.
-    draggedMarker_ = Marker::None;
-    rulerPressed_ = false;
-    pressedLine_.reset();
-    pressPointerVisible_ = false;
-    setCursor(Qt::ArrowCursor);
-    update();
+    endPress();
 
     const QPointer<Widget_LocalPlayback_TimeCtrl> self(this);
     const std::optional<QTime> time = kvModifyDownloadTime::ask(

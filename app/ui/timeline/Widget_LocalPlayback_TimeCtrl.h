@@ -126,6 +126,8 @@ private:
     void seekAt(int x, int line);
     Marker markerAt(const QPoint& point) const;
     void dragMarker(int x, int y);
+    // Forgets a press, a drag or a marker in hand.
+    void endPress();
     void editMarkerTime(Marker marker);
 
     void paintRows(QPainter& painter) const;

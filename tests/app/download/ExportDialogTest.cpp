@@ -91,6 +91,30 @@ class ExportDialogTest : public QObject {
         qFatal("no record of channel %d at %s", channel, qPrintable(start.toString()));
     }
 
+    // One piece per channel, window by window in the order given, with all of the channel's records.
+    QMap<QString, CutPiece> piecesOf(const QList<int>& channels, const QDateTime& from, const QDateTime& to) const {
+        QMap<QString, CutPiece> pieces;
+        for (int w = 0; w < channels.size(); ++w) {
+            CutPiece piece;
+            piece.window = w;
+            piece.channel = channels[w] - 1;
+            piece.spanStart = from;
+            piece.spanEnd = to;
+            for (const rfs_event_t& r : view_->searchController()->dayResults())
+                if (r.chn == piece.channel)
+                    piece.records.push_back(r);
+            pieces.insert(QString("CH%1").arg(channels[w]), piece);
+        }
+        return pieces;
+    }
+
+    static void prepare(Widget_Playback_DownloadRecord_Cut& cut, const QString& folder,
+                        const QMap<QString, CutPiece>& pieces) {
+        cut.setTargetFolder(folder);
+        cut.setCutPieces(pieces);
+        cut.InitDownloadWnd();
+    }
+
     static ExportJob jobOf(const rfs_event_t& r, int number) {
         ExportJob job;
         job.record = r;
@@ -330,25 +354,11 @@ private slots:
         QFETCH(QDateTime, to);
         QFETCH(QList<int>, written);
         closeNotice();
-        QMap<QString, CutPiece> pieces;
-        for (int w = 0; w < channels.size(); ++w) {
-            CutPiece piece;
-            piece.window = w;
-            piece.channel = channels[w] - 1;
-            piece.spanStart = from;
-            piece.spanEnd = to;
-            for (const rfs_event_t& r : view_->searchController()->dayResults())
-                if (r.chn == piece.channel)
-                    piece.records.push_back(r);
-            pieces.insert(QString("CH%1").arg(channels[w]), piece);
-        }
         const QString folder = freshFolder("cut");
         QStringList enabledWithoutFile;
         {
             Widget_Playback_DownloadRecord_Cut cut;
-            cut.setTargetFolder(folder);
-            cut.setCutPieces(pieces);
-            cut.InitDownloadWnd();
+            prepare(cut, folder, piecesOf(channels, from, to));
             // An open-folder button comes alive only once its window's file is in place.
             connect(&cut, &Widget_Playback_DownloadRecord_Cut::fileStatusSig, &cut, [&](int percent, int) {
                 for (int g = 0; g < Widget_Playback_DownloadRecord_Cut::kWindows; ++g) {
@@ -381,20 +391,21 @@ private slots:
 
     // Stop tells the workers; each discards its unfinished file, so nothing is left.
     void stoppedCutKeepsNothing() {
-        CutPiece piece;
-        piece.channel = 1;
-        piece.spanStart = at(23, 44, 0);
-        piece.spanEnd = at(23, 59, 58);
-        piece.records = {record(2, at(23, 44, 0))};
         const QString folder = freshFolder("stopped-cut");
         {
             Widget_Playback_DownloadRecord_Cut cut;
-            cut.setTargetFolder(folder);
-            cut.setCutPieces({{"CH2", piece}});
-            cut.InitDownloadWnd();
+            prepare(cut, folder, piecesOf({2}, at(23, 44, 0), at(23, 59, 58)));
+            // The worker holds after its first progress until Stop is pressed, so Stop comes midway.
+            std::atomic<bool> stopped{false};
+            for (ExportWorker* worker : cut.findChildren<ExportWorker*>())
+                connect(worker, &ExportWorker::progressFromWorker, &cut, [&stopped] {
+                    while (!stopped)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }, Qt::DirectConnection);
             button(cut, LanguageTable::text(119))->click();
             QTRY_VERIFY_WITH_TIMEOUT(cut.findChild<QProgressBar*>("progressBar_1")->value() > 0, 20000);
             button(cut, LanguageTable::text(120))->click();
+            stopped = true;
         }
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
@@ -402,15 +413,9 @@ private slots:
     // With every window's group unticked there is nothing to cut: the dialog says so and starts nothing.
     void cutWithNothingTickedStartsNothing() {
         closeNotice();
-        CutPiece piece;
-        piece.spanStart = at(10, 0, 0);
-        piece.spanEnd = at(10, 2, 0);
-        piece.records = {record(1, at(10, 0, 0))};
         const QString folder = freshFolder("nothing-ticked");
         Widget_Playback_DownloadRecord_Cut cut;
-        cut.setTargetFolder(folder);
-        cut.setCutPieces({{"CH1", piece}});
-        cut.InitDownloadWnd();
+        prepare(cut, folder, piecesOf({1}, at(10, 0, 0), at(10, 2, 0)));
         QVERIFY(cut.selectedSizeMiB() > 0);
         cut.findChild<QGroupBox*>("groupBox_1")->setChecked(false);
         cut.InitDownloadWnd();
@@ -459,22 +464,8 @@ private slots:
         KVFileCopy copy({jobOf(record(2, at(23, 44, 0)), 1), jobOf(record(2, at(10, 0, 0)), 2),
                          jobOf(record(3, at(10, 0, 30)), 3)});
         copy.setTargetFolder(rows);
-        QMap<QString, CutPiece> pieces;
-        for (int channel = 1; channel <= 4; ++channel) {
-            CutPiece piece;
-            piece.window = channel - 1;
-            piece.channel = channel - 1;
-            piece.spanStart = at(10, 0, 0);
-            piece.spanEnd = at(23, 59, 59);
-            for (const rfs_event_t& r : view_->searchController()->dayResults())
-                if (r.chn == piece.channel)
-                    piece.records.push_back(r);
-            pieces.insert(QString("CH%1").arg(channel), piece);
-        }
         Widget_Playback_DownloadRecord_Cut cut;
-        cut.setTargetFolder(cuts);
-        cut.setCutPieces(pieces);
-        cut.InitDownloadWnd();
+        prepare(cut, cuts, piecesOf({1, 2, 3, 4}, at(10, 0, 0), at(23, 59, 59)));
         view_->playFrom(at(10, 0, 0), {0, 1, 2, 3});
         QTRY_VERIFY_WITH_TIMEOUT(view_->searchIdle(), 20000);
         button(copy, LanguageTable::text(60))->click();
