@@ -12,12 +12,15 @@
 #include "FileTableByTag.h"
 #include "FileTableByTime.h"
 #include "KVContentWidget.h"
+#include "KVFileCopy.h"
 #include "KVWindBase.h"
 #include "LanguageTable.h"
 #include "PlaybackControlBar.h"
 #include "SSToolButton.h"
 #include "TitleBar.h"
+#include "Widget_Playback_DownloadRecord_Cut.h"
 #include "kvMessagebox.h"
+#include "kvModifyDownloadTime.h"
 #include "kvRecordTYpeWidget.h"
 #include "kvSelectdiskwidget.h"
 #include "periodDateTimeEdit.h"
@@ -99,7 +102,23 @@ class ControlNamesTest : public QObject {
         chooser.setDisks({disk}, {tarn::UnreadableDisk{"/dev/sdc", "Locked disk"}});
         kvMessagebox question;
         question.setText(LanguageTable::text(198));
-        for (QWidget* dialog : std::initializer_list<QWidget*>{&recordTypes, &chooser, &question}) {
+        ExportJob job;
+        job.record = recordAt(9, 5 << 20);
+        job.numberText = "1";
+        job.startText = "2026-11-20 09:20:00";
+        KVFileCopy download({job});
+        Widget_Playback_DownloadRecord_Cut cut;
+        QMap<QString, CutPiece> pieces;
+        for (int window : {0, 2})
+            pieces.insert(QString("CH%1").arg(window + 1),
+                          CutPiece{window, window, QDateTime(QDate(2026, 11, 20), QTime(9, 30), Qt::UTC),
+                                   QDateTime(QDate(2026, 11, 20), QTime(9, 20), Qt::UTC), {recordAt(9, 5 << 20)}, 1});
+        cut.setCutPieces(pieces);
+        cut.InitDownloadWnd();
+        kvModifyDownloadTime timeEditor("09:20:00", "09:30:00", QTime(0, 0), QTime(23, 59, 59),
+                                        kvModifyDownloadTime::Edge::End);
+        for (QWidget* dialog :
+             std::initializer_list<QWidget*>{&recordTypes, &chooser, &question, &download, &cut, &timeEditor}) {
             dialog->show();
             collectUnnamed(QAccessible::queryAccessibleInterface(dialog), unnamed);
         }
