@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "FileDigest.h"
@@ -23,6 +25,8 @@ using exportbench::runChild;
 namespace fs = std::filesystem;
 
 constexpr int kRuns = 5;
+// The pass is short and the machine shared: more runs make its median steady.
+constexpr int kHashRuns = 9;
 constexpr double kMediaSeconds = 600;
 const char* const kFrom = "2026-12-01 09:00:00";
 const char* const kTo = "2026-12-01 09:09:59";
@@ -86,18 +90,24 @@ ChildRun best(const std::vector<std::string>& argv) {
     return fastest;
 }
 
-// The fastest of a few warm passes of the digest tarn writes beside each file.
-double bestHashSeconds(const fs::path& file) {
-    double fastest = 0;
-    for (int i = 0; i <= kRuns; ++i) {
+struct HashTimes {
+    double medianSeconds = 0;
+    double bestSeconds = 0;
+};
+
+// Warm passes of the digest tarn writes beside each file: the median and the fastest. Nothing when the
+// file cannot be hashed.
+std::optional<HashTimes> hashTimes(const fs::path& file) {
+    std::vector<double> seconds;
+    for (int i = 0; i <= kHashRuns; ++i) {
         const auto start = std::chrono::steady_clock::now();
         if (!tarn::sha256Of(file))
-            return 0;
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (i > 0 && (fastest == 0 || seconds < fastest))  // the first pass warms the page cache
-            fastest = seconds;
+            return std::nullopt;
+        if (i > 0)  // the first pass warms the page cache
+            seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    return fastest;
+    std::sort(seconds.begin(), seconds.end());
+    return HashTimes{seconds[seconds.size() / 2], seconds.front()};
 }
 
 void report(const char* what, const ChildRun& run, double megabytes) {
@@ -143,19 +153,23 @@ int main(int argc, char** argv) {
     std::printf("10 minutes of 1920x1080 H.264, %.1f MB of video (%.2f Mbit/s), best of %d warm runs\n", megabytes,
                 megabytes * 8 / kMediaSeconds, kRuns);
     // tarn hashes each file it writes; the pass is timed on its own, in this process, on the same file.
-    const double hashSeconds = bestHashSeconds(ours);
-    if (hashSeconds <= 0) {
+    const std::optional<HashTimes> hash = hashTimes(ours);
+    if (!hash) {
         std::fprintf(stderr, "%s could not be hashed\n", ours.c_str());
         return 1;
     }
     ChildRun unhashed = exported;
-    unhashed.seconds = exported.seconds - hashSeconds;
+    unhashed.seconds = exported.seconds - hash->bestSeconds;
     report("tarn export (store -> MP4, SHA-256)", exported, megabytes);
     report("  of which the export (without hash)", unhashed, megabytes);
     report("ffmpeg -f h264 -i ES -c copy", remux, megabytes);
     const double fileGigabytes = static_cast<double>(fs::file_size(ours)) / 1e9;
-    std::printf("SHA-256 pass over the %.1f MB file: %.3f s, %.2f GB/s (goal >= 1.5): %s\n", fileGigabytes * 1000,
-                hashSeconds, fileGigabytes / hashSeconds, fileGigabytes / hashSeconds >= 1.5 ? "met" : "NOT met");
+    const double medianRate = fileGigabytes / hash->medianSeconds;
+    std::printf(
+        "SHA-256 pass over the %.1f MB file, %d warm runs: median %.3f s, %.2f GB/s (goal >= 1.5): %s; "
+        "best %.3f s, %.2f GB/s\n",
+        fileGigabytes * 1000, kHashRuns, hash->medianSeconds, medianRate, medianRate >= 1.5 ? "met" : "NOT met",
+        hash->bestSeconds, fileGigabytes / hash->bestSeconds);
     const double ratio = remux.seconds / unhashed.seconds;
     std::printf("speed ratio without the hash %.2f (goal >= 1.5): %s; with it %.2f; peak memory %.1f MiB (goal < 64): %s\n",
                 ratio, ratio >= 1.5 ? "met" : "NOT met", remux.seconds / exported.seconds, exported.peakMiB,

@@ -18,8 +18,9 @@ struct DigestContextFree {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
 
-// Large reads keep the hash, not the calls, the cost.
-constexpr std::size_t kChunk = 4 << 20;
+// Each read's copy lands in the core's own cache, where the hash then finds it; a buffer larger than that
+// cache sends every byte out to memory and back once more. 256 KiB was the fastest size measured.
+constexpr std::size_t kChunk = 256 << 10;
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "ExportWorker.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -22,6 +25,9 @@ void ExportWorker::start(const tarn::PieceExport& work, const QString& path, boo
     const unsigned run = ++run_;
     const tarn::ExportTarget target{path.toStdString(), false, keepWhenStopped};
     worker_->post([this, work, target, stop = stopFlag_, tag, run] {
+        // Playback keeps the cores before exports: measured, a nice of 10 cost the exports nothing and
+        // kept the windows' pictures closer to their times. The thread runs nothing but exports.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         const tarn::ExportOutcome outcome = tarn::exportPieces(
             work, target, [&stop] { return stop->load(); },
             [this, tag, run](int percent) { emit progressFromWorker(percent, tag, run); });
