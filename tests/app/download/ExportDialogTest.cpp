@@ -307,6 +307,28 @@ private slots:
         }
     }
 
+    // Closing the dialog midway stops the row in progress; its file stays, placed and hashed, as after Stop.
+    void closingMidwayKeepsTheRowsFile() {
+        const QString folder = freshFolder("closed");
+        auto* copy = new KVFileCopy({jobOf(record(2, at(23, 44, 0)), 5)});
+        copy->setTargetFolder(folder);
+        std::atomic<bool> closing{false};
+        connect(copy->findChild<ExportWorker*>(), &ExportWorker::progressFromWorker, copy, [&closing] {
+            while (!closing)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }, Qt::DirectConnection);
+        button(*copy, LanguageTable::text(60))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(copy->findChildren<QProgressBar*>().at(1)->value() > 0, 20000);
+        closing = true;
+        delete copy;
+        const QStringList files = placedFiles(folder);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(QRegularExpression(R"(^5_20261120234400\d{1,3}\.mp4$)").match(files.first()).hasMatch(),
+                 qPrintable(files.first()));
+        verifyDigest(folder + "/" + files.first());
+        QCOMPARE(QDir(folder).entryList({".*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
     // A detach ends the running export as a read failure that keeps what it read, under its own name.
     void detachEndsTheRunningExport() {
         closeNotice();
