@@ -10,7 +10,6 @@ struct ExportJob {
     rfs_event_t record;     // clipped to the searched span
     QString numberText;     // the row's running number as shown
     QString startText;      // the row's start as shown, "yyyy-MM-dd hh:mm:ss"
-    uint32_t size = 0;      // the recording's size in bytes as listed
     uint8_t storeKind = 1;  // 1: a disk or folder store, 0: an SD card
-    double expectedBytes = 0;  // the listed size scaled to the part inside the searched span
+    double expectedBytes = 0;  // the listed size scaled to the part inside the searched span, for progress
 };

@@ -24,8 +24,6 @@ public:
     void start(const tarn::PieceExport& work, const QString& path, bool keepWhenStopped, int tag);
     // Asks the export in progress to stop; it still reports.
     void stop();
-    // Whether an export has been started and has not reported its end yet.
-    bool busy() const { return busy_; }
     // Returns once the export in progress, if any, has reported its end.
     void waitUntilIdle();
 

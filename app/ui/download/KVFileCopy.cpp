@@ -19,6 +19,7 @@
 #include "LanguageTable.h"
 #include "Model_MsgHelper.h"
 #include "Skin.h"
+#include "TableButton.h"
 
 namespace {
 
@@ -31,18 +32,10 @@ constexpr int kTextCancel = 109;
 constexpr int kTextStop = 120;
 const char* const kDownloadFolderKey = "file/download";
 
-QPushButton* tableButton(const QString& objectName, const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName("tablebtn");
-    button->setProperty("formName", objectName);
-    return button;
-}
-
 }  // namespace
 
 KVFileCopy::KVFileCopy(const QList<ExportJob>& jobs, QWidget* parent)
-    : QWidget(parent), workingJobs_(jobs), allJobs_(jobs), worker_(new ExportWorker(this)),
-      totalCount_(static_cast<int>(jobs.size())) {
+    : QWidget(parent), workingJobs_(jobs), allJobs_(jobs), worker_(new ExportWorker(this)) {
     buildForm();
     setTargetFolder(AppConfig::instance().downloadFolder());
     showCounts();
@@ -67,9 +60,10 @@ void KVFileCopy::buildForm() {
     layout->setSpacing(10);
     layout->setContentsMargins(15, 15, 15, 15);
 
-    radio_mp4 = new QRadioButton("MP4", this);
-    radio_avi = new QRadioButton("AVI", this);
-    radio_rf = new QRadioButton("RF", this);
+    // Every export is an MP4 file: the format choice stays hidden.
+    auto* radio_mp4 = new QRadioButton("MP4", this);
+    auto* radio_avi = new QRadioButton("AVI", this);
+    auto* radio_rf = new QRadioButton("RF", this);
     radio_mp4->setChecked(true);
     auto* formats = new QHBoxLayout;
     for (QRadioButton* radio : {radio_mp4, radio_avi, radio_rf}) {
@@ -84,7 +78,7 @@ void KVFileCopy::buildForm() {
     lineEdit->setReadOnly(true);
     lineEdit->setAccessibleName(LanguageTable::text(kTextSaveTo));
     label_path->setBuddy(lineEdit);
-    btn_savePath = tableButton("btn_savePath", QString(), this);
+    btn_savePath = tableButton(QString(), this);
     btn_savePath->setIcon(QIcon(Skin::path("comm/folderEmap", SkinKind::Svg)));
     btn_savePath->setAccessibleName(LanguageTable::text(kTextSaveTo) + "…");
     btn_savePath->setToolTip(LanguageTable::text(kTextSaveTo) + "…");
@@ -110,9 +104,9 @@ void KVFileCopy::buildForm() {
     layout->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
-    btn_save = tableButton("btn_save", LanguageTable::text(kTextDownload), this);
-    btn_stop = tableButton("btn_stop", LanguageTable::text(kTextStop), this);
-    btn_cancel = tableButton("btn_cancel", LanguageTable::text(kTextCancel), this);
+    btn_save = tableButton(LanguageTable::text(kTextDownload), this);
+    btn_stop = tableButton(LanguageTable::text(kTextStop), this);
+    auto* btn_cancel = tableButton(LanguageTable::text(kTextCancel), this);
     btn_stop->setEnabled(false);
     btn_cancel->hide();
     buttons->addStretch(1);
@@ -147,7 +141,6 @@ void KVFileCopy::start() {
     worker_->waitUntilIdle();
     btn_stop->setEnabled(true);
     processedCount_ = 0;
-    writtenCount_ = 0;
     writtenFiles_.clear();
     progressBar_2->setValue(0);
     showCounts();
@@ -196,7 +189,6 @@ void KVFileCopy::jobFinished(int status, const QString& file, const QString& err
         case tarn::ExportStatus::Complete:
         case tarn::ExportStatus::Stopped:
             if (!file.isEmpty()) {
-                ++writtenCount_;
                 writtenFiles_ << file;
                 emit fileStatusSig(100);
             }
@@ -236,8 +228,9 @@ void KVFileCopy::noSourcrFileResp(const QString& text) {
 
 void KVFileCopy::showCounts() {
     // The count is of files written, so an end short of the total shows that rows failed.
-    progressBar->setFormat(QString("%1/%2").arg(writtenCount_).arg(totalCount_));
-    progressBar->setValue(totalCount_ > 0 ? processedCount_ * 100 / totalCount_ : 0);
+    const int total = static_cast<int>(allJobs_.size());
+    progressBar->setFormat(QString("%1/%2").arg(writtenFiles_.size()).arg(total));
+    progressBar->setValue(total > 0 ? processedCount_ * 100 / total : 0);
 }
 
 void KVFileCopy::setIdleControls(bool idle) {

@@ -11,7 +11,6 @@ class ExportWorker;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QRadioButton;
 
 class KVFileCopy : public QWidget {
     Q_OBJECT
@@ -20,10 +19,9 @@ public:
     KVFileCopy(const QList<ExportJob>& jobs, QWidget* parent = nullptr);
     ~KVFileCopy() override;
 
-    QString targetFolder() const { return targetFolder_; }
     void setTargetFolder(const QString& folder);
     bool running() const { return running_; }
-    int writtenCount() const { return writtenCount_; }
+    int writtenCount() const { return static_cast<int>(writtenFiles_.size()); }
     // The files this dialog has placed, in order.
     QStringList writtenFiles() const { return writtenFiles_; }
 
@@ -47,16 +45,12 @@ private:
     void showCounts();
     void setIdleControls(bool idle);
 
-    QRadioButton* radio_mp4;
-    QRadioButton* radio_avi;
-    QRadioButton* radio_rf;
     QLineEdit* lineEdit;
     QPushButton* btn_savePath;
     QProgressBar* progressBar;
     QProgressBar* progressBar_2;
     QPushButton* btn_save;
     QPushButton* btn_stop;
-    QPushButton* btn_cancel;
 
     QList<ExportJob> workingJobs_;
     QList<ExportJob> allJobs_;
@@ -64,7 +58,5 @@ private:
     QString targetFolder_;
     ExportWorker* worker_;
     int processedCount_ = 0;
-    int writtenCount_ = 0;
-    int totalCount_;
     QStringList writtenFiles_;
 };

@@ -22,6 +22,7 @@
 #include "KVFileDialog.h"
 #include "LanguageTable.h"
 #include "Model_MsgHelper.h"
+#include "TableButton.h"
 
 namespace {
 
@@ -38,12 +39,6 @@ constexpr int kTextCutFailed = 124;
 constexpr int kTextNothingSelected = 143;
 const char* const kCutFolderKey = "file/cut";
 constexpr double kMiB = 1024.0 * 1024.0;
-
-QPushButton* tableButton(const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName("tablebtn");
-    return button;
-}
 
 QString windowName(int window) {
     return QString("%1 %2").arg(LanguageTable::text(kTextWindow)).arg(window + 1);
@@ -92,7 +87,6 @@ void Widget_Playback_DownloadRecord_Cut::buildForm() {
         state.bar->setRange(0, 100);
         state.bar->setValue(0);
         state.openFolder = tableButton(LanguageTable::text(kTextOpenFolder), state.group);
-        state.openFolder->setProperty("formName", QString("pushButton_%1").arg(i + 1));
         state.openFolder->setEnabled(false);
         row->addWidget(state.bar, 1);
         row->addWidget(state.openFolder);

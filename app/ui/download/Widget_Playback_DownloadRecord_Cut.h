@@ -28,9 +28,7 @@ public:
 
     // Keys are "CH%1" with the channel number from 1.
     void setCutPieces(const QMap<QString, CutPiece>& pieces);
-    int pieceCount() const { return static_cast<int>(pieces_.size()); }
     void setTargetFolder(const QString& folder);
-    QString targetFolder() const { return targetFolder_; }
     bool running() const { return running_; }
     // The file a window has placed, empty until then.
     QString fileOfWindow(int window) const;

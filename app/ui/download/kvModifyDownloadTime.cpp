@@ -9,6 +9,7 @@
 #include "Dialog_Base.h"
 #include "LanguageTable.h"
 #include "Model_MsgHelper.h"
+#include "TableButton.h"
 
 namespace {
 
@@ -57,11 +58,8 @@ kvModifyDownloadTime::kvModifyDownloadTime(const QString& startText, const QStri
     edit_->setAccessibleName(label_->text());
     edit_->setAccessibleDescription(range_->text());
     label_->setBuddy(edit_);
-    ok_ = new QPushButton(LanguageTable::text(kTextOk), this);
-    cancel_ = new QPushButton(LanguageTable::text(kTextCancel), this);
-    // The application style sheet styles the dialog buttons by this name.
-    ok_->setObjectName("tablebtn");
-    cancel_->setObjectName("tablebtn");
+    ok_ = tableButton(LanguageTable::text(kTextOk), this);
+    cancel_ = tableButton(LanguageTable::text(kTextCancel), this);
     ok_->setAccessibleName(ok_->text());
     cancel_->setAccessibleName(cancel_->text());
     ok_->setDefault(true);

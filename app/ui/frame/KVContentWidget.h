@@ -80,7 +80,6 @@ public:
     bool soundOn() const { return soundOn_; }
     int volume() const { return volume_; }
     bool labelPage() const { return labelPage_; }
-    bool clipMode() const { return clipMode_; }
     // The record types the next search asks for.
     quint32 recordTypeMask() const { return recordTypeMask_; }
     const std::vector<rfs_label_t>& labelResults() const { return labelResults_; }

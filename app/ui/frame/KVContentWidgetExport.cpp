@@ -40,7 +40,6 @@ void KVContentWidget::onDownLoadBtnClicked() {
         job.record = clipped.empty() ? row.record : clipped.front();
         job.numberText = row.numberText;
         job.startText = row.startText;
-        job.size = row.sizeBytes;
         job.storeKind = isHdd_ ? 1 : 0;
         job.expectedBytes = tarn::bytesWithin(row.record, from, to);
         jobs.append(job);
@@ -73,37 +72,29 @@ void KVContentWidget::onBtnClipVideoClicked() {
     const QDateTime spanStart(day, first, Qt::UTC);
     const QDateTime spanEnd(day, second, Qt::UTC);
 
+    const bool oneRow = timeline_->rows() == 1;
+    if (oneRow && timeline_->recordCount(timeline_->currentRow()) == 0)
+        return;  // no channel in the row shown: clip mode stays on
+    if (first == second) {
+        notice(LanguageTable::text(kTextEqualClipTimes));
+        return;
+    }
     QMap<QString, CutPiece> pieces;
     const auto addPiece = [&](int row) {
         const std::vector<rfs_event_t> records = timeline_->recordList(row);
         if (records.empty())
-            return false;
-        CutPiece piece;
-        piece.window = row;
-        piece.channel = records.front().chn;
-        piece.spanStart = spanStart;
-        piece.spanEnd = spanEnd;
-        piece.records = records;
-        piece.storeKind = isHdd_ ? 1 : 0;
-        pieces.insert(QString("CH%1").arg(piece.channel + 1), piece);
-        return true;
-    };
-    if (timeline_->rows() == 1) {
-        if (timeline_->recordCount(timeline_->currentRow()) == 0)
-            return;  // no channel in the row shown: clip mode stays on
-        if (first == second) {
-            notice(LanguageTable::text(kTextEqualClipTimes));
             return;
-        }
+        const int channel = records.front().chn;
+        pieces.insert(QString("CH%1").arg(channel + 1),
+                      CutPiece{row, channel, spanEnd, spanStart, records, static_cast<uint8_t>(isHdd_ ? 1 : 0)});
+    };
+    if (oneRow) {
         addPiece(timeline_->currentRow());
-    } else if (first != second) {
+    } else {
         for (int row = 0; row < static_cast<int>(windows_.size()); ++row) {
             if (timeline_->selectedRowsMask() & (1u << row))
                 addPiece(row);
         }
-    } else {
-        notice(LanguageTable::text(kTextEqualClipTimes));
-        return;
     }
     if (!pieces.isEmpty()) {
         auto* cut = new Widget_Playback_DownloadRecord_Cut;

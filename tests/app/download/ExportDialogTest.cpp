@@ -120,7 +120,6 @@ class ExportDialogTest : public QObject {
         job.record = r;
         job.numberText = QString::number(number);
         job.startText = tarn::dateTimeOf(r.start)->toString("yyyy-MM-dd hh:mm:ss");
-        job.size = r.data_len;
         job.expectedBytes = r.data_len;
         return job;
     }
@@ -263,7 +262,7 @@ private slots:
             folder = blocker.fileName() + "/below";
         } else {
             for (ExportJob& job : jobs)
-                job.size = 0, job.expectedBytes = 0;
+                job.expectedBytes = 0;
         }
         KVFileCopy copy(jobs);
         copy.setTargetFolder(folder);
