@@ -4,7 +4,6 @@
 #include <new>
 
 #include "CFFmpegDecoder.h"
-#include "CFFmpegDecoderAndRender.h"
 #include "CHisi264Decoder.h"
 #include "CHisi265Decoder.h"
 #include "CHisiMJPEGDecoder.h"
@@ -61,29 +60,23 @@ int32_t normalizedVideoCodec(uint8_t codec) {
 
 int32_t DecoderHolder::decode(const uint8_t* frame, bool display,
                               const std::function<void(const DecodeOutput&)>& usePicture) {
-    std::lock_guard guard(lock_);
+    std::lock_guard turn(turn_);
     DecodeOutput out;
-    const int32_t result = decodeLocked(frame, display, out);
+    const int32_t result = decodeInTurn(frame, display, out);
+    kind_ = decoder_ ? static_cast<int32_t>(decoder_->kind()) : 0;
     if (result == DecodePicture && usePicture)
         usePicture(out);
     return result;
 }
 
-void DecoderHolder::setSwitches(bool hardwareAllowed, bool decodeAndRender) {
-    std::lock_guard guard(lock_);
-    hardwareAllowed_ = hardwareAllowed;
-    decodeAndRender_ = decodeAndRender;
+void DecoderHolder::setHardwareAllowed(bool allowed) {
+    std::lock_guard guard(settingsLock_);
+    hardwareAllowed_ = allowed;
 }
 
 void DecoderHolder::setExternalDecoder(KVPlayDecodeCallback callback, void* user) {
-    std::lock_guard guard(lock_);
-    external_ = callback;
-    externalUser_ = user;
-}
-
-int32_t DecoderHolder::currentKind() {
-    std::lock_guard guard(lock_);
-    return decoder_ ? static_cast<int32_t>(decoder_->kind()) : 0;
+    std::lock_guard guard(settingsLock_);
+    external_ = External{callback, user};
 }
 
 void DecoderHolder::release() {
@@ -92,7 +85,7 @@ void DecoderHolder::release() {
     codec_ = width_ = height_ = 0;
 }
 
-int32_t DecoderHolder::decodeExternally(const uint8_t* frame, DecodeOutput& out) {
+int32_t DecoderHolder::decodeExternally(const External& external, const uint8_t* frame, DecodeOutput& out) {
     const rfs::KVFrameHeader h = rfs::readFrameHeader(frame);
     const std::size_t need = pictureBytes(h.video.width, h.video.height);
     if (h.video.width == 0 || h.video.height == 0)
@@ -113,7 +106,7 @@ int32_t DecoderHolder::decodeExternally(const uint8_t* frame, DecodeOutput& out)
     view->luma = externalBuffer_.get();
     view->chromaU = view->luma + std::size_t(view->width) * view->height;
     view->chromaV = view->chromaU + std::size_t(view->chromaStride) * ((view->height + 1) / 2);
-    if (external_(frame, view.get(), externalUser_) != 0)
+    if (external.callback(frame, view.get(), external.user) != 0)
         return DecodeError;
     out = DecodeOutput{view->luma,   view->chromaU,    view->chromaV,      view->width,
                        view->height, view->lumaStride, view->chromaStride, nullptr};
@@ -134,8 +127,13 @@ std::unique_ptr<CBaseDecoder> DecoderHolder::createSoftwareDecoder(int32_t codec
 }
 
 std::unique_ptr<CBaseDecoder> DecoderHolder::createDecoder(int32_t codec, bool display, int32_t width, int32_t height) {
+    bool hardwareAllowed;
+    {
+        std::lock_guard guard(settingsLock_);
+        hardwareAllowed = hardwareAllowed_;
+    }
     if (wantsHardware(codec, display, width, height))
-        return std::unique_ptr<CBaseDecoder>(new (std::nothrow) CFFmpegDecoder(hardwareAllowed_));
+        return std::unique_ptr<CBaseDecoder>(new (std::nothrow) CFFmpegDecoder(hardwareAllowed));
     return createSoftwareDecoder(codec);
 }
 
@@ -143,9 +141,14 @@ int32_t DecoderHolder::decodeWith(const uint8_t* frame, bool display, DecodeOutp
     return display ? decoder_->decode(frame, &out) : decoder_->decodeWithoutOutput(frame, &out);
 }
 
-int32_t DecoderHolder::decodeLocked(const uint8_t* frame, bool display, DecodeOutput& out) {
-    if (external_)
-        return decodeExternally(frame, out);
+int32_t DecoderHolder::decodeInTurn(const uint8_t* frame, bool display, DecodeOutput& out) {
+    External external;
+    {
+        std::lock_guard guard(settingsLock_);
+        external = external_;
+    }
+    if (external.callback)
+        return decodeExternally(external, frame, out);
     const rfs::KVFrameHeader h = rfs::readFrameHeader(frame);
     if (h.FrameTag != rfs::KVFrameTag || (isAnnexBCodec(h.codec) && !startsWithStartCode(frame)))
         return DecodeError;
@@ -157,30 +160,13 @@ int32_t DecoderHolder::decodeLocked(const uint8_t* frame, bool display, DecodeOu
     }
 
     const int32_t codec = normalizedVideoCodec(h.codec);
-    bool changed = codec != codec_ || h.video.width != width_ || h.video.height != height_;
+    const bool changed = codec != codec_ || h.video.width != width_ || h.video.height != height_;
     auto succeeded = [&](int32_t result) {
         lastSequence_ = h.frameNo;
         haveSequence_ = true;
         waitingForKeyFrame_ = false;
         return result;
     };
-
-    if (decodeAndRender_ && display && decoderCapabilities().hardware) {
-        if (changed) {
-            decoder_.reset(new (std::nothrow) CFFmpegDecoderAndRender);
-            codec_ = codec;
-            width_ = h.video.width;
-            height_ = h.video.height;
-        }
-        const int32_t result = decoder_ ? decoder_->decode(frame, &out) : DecodeCreateFailed;
-        if (isSuccess(result))
-            return succeeded(result);
-        waitingForKeyFrame_ = true;
-        decoder_.reset();
-        decodeAndRender_ = false;
-        hardwareAllowed_ = false;
-        changed = true;
-    }
 
     if (changed) {
         decoder_.reset();

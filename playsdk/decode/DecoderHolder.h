@@ -1,9 +1,11 @@
 // Turns frames into pictures for one instance: picks the decoder for the frame's codec and size,
 // replaces it when either changes, waits for a key frame after a gap or an error, and falls back from
-// the hardware decoder to the software ones. It has a lock of its own, so the decode work and any other
-// path take turns on the decoder.
+// the hardware decoder to the software ones. Decoding takes turns on a lock that no export takes, and
+// the switches the exports set have a lock of their own: a caller's decode callback may therefore call
+// its own instance (register callbacks, set the window) without hanging it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,22 +27,34 @@ public:
     // while the decoder still owns its planes. Results are the DecodeResult codes.
     int32_t decode(const uint8_t* frame, bool display, const std::function<void(const DecodeOutput&)>& usePicture);
 
-    // The instance's switches from the window options.
-    void setSwitches(bool hardwareAllowed, bool decodeAndRender);
+    // The instance's switch from the window options.
+    void setHardwareAllowed(bool allowed);
     void setExternalDecoder(KVPlayDecodeCallback callback, void* user);
     // The kind of the current decoder, 0 when there is none.
-    int32_t currentKind();
+    int32_t currentKind() const { return kind_; }
 
 private:
-    int32_t decodeLocked(const uint8_t* frame, bool display, DecodeOutput& out);
-    int32_t decodeExternally(const uint8_t* frame, DecodeOutput& out);
+    struct External {
+        KVPlayDecodeCallback callback = nullptr;
+        void* user = nullptr;
+    };
+
+    int32_t decodeInTurn(const uint8_t* frame, bool display, DecodeOutput& out);
+    int32_t decodeExternally(const External& external, const uint8_t* frame, DecodeOutput& out);
     int32_t decodeWith(const uint8_t* frame, bool display, DecodeOutput& out);
     std::unique_ptr<CBaseDecoder> createDecoder(int32_t codec, bool display, int32_t width, int32_t height);
     std::unique_ptr<CBaseDecoder> createSoftwareDecoder(int32_t codec);
     void release();
 
     const int32_t decodePolicy_;
-    std::mutex lock_;
+    // Held for a whole decode, the caller's callback included; only the decode work takes it.
+    std::mutex turn_;
+    // Guards what the exports set.
+    std::mutex settingsLock_;
+    bool hardwareAllowed_ = true;
+    External external_;
+    std::atomic<int32_t> kind_ = 0;
+
     std::unique_ptr<CBaseDecoder> decoder_;
     bool waitingForKeyFrame_ = true;
     bool haveSequence_ = false;
@@ -48,10 +62,6 @@ private:
     int32_t codec_ = 0;
     int32_t width_ = 0;
     int32_t height_ = 0;
-    bool hardwareAllowed_ = true;
-    bool decodeAndRender_ = false;
-    KVPlayDecodeCallback external_ = nullptr;
-    void* externalUser_ = nullptr;
     std::unique_ptr<uint8_t[]> externalBuffer_;
     std::size_t externalBufferSize_ = 0;
 };

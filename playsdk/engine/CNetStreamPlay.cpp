@@ -105,7 +105,10 @@ int32_t CNetStreamPlay::setWindow(uintptr_t window) {
 
 int32_t CNetStreamPlay::setWindowEx(uintptr_t window, const void* options) {
     const auto* o = static_cast<const KVPlayPlayOptions*>(options);
-    decoder_.setSwitches(!o || o->noHardwareDecode == 0, window != 0 && o && o->decodeAndRender != 0);
+    // No decoder here draws by itself: refuse rather than answer success and never decode.
+    if (o && o->decodeAndRender != 0)
+        return -1;
+    decoder_.setHardwareAllowed(!o || o->noHardwareDecode == 0);
     render_.setWindow(window, (!o || o->renderer == 0) && !playLib().disableDirectDraw);
     return 0;
 }

@@ -74,7 +74,7 @@ typedef struct KVPlayCallbackTable {
 typedef struct KVPlayPlayOptions {
     uint32_t renderer;        /* 0 the surface renderer, other values the scaling renderer */
     uint8_t noHardwareDecode; /* nonzero: this instance never decodes on a GPU */
-    uint8_t decodeAndRender;  /* nonzero with a window: the decoder draws by itself */
+    uint8_t decodeAndRender;  /* not supported: nonzero makes KVPlaySetPlayWndEx answer -1 and change nothing */
     uint8_t reserved[254];
 } KVPlayPlayOptions;
 

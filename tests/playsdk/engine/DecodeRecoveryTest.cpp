@@ -139,7 +139,7 @@ TEST_F(DecoderChoiceTest, SmallPicturesNeverUseTheHardwareDecoder) {
     EXPECT_FALSE(newPictures().empty());
 }
 
-TEST_F(DecoderChoiceTest, DecodeAndRenderFallsBackAndStopsAskingForHardware) {
+TEST_F(DecoderChoiceTest, DecodeAndRenderIsRefusedAndLeavesTheGpuAlone) {
     kvplay::decoderCapabilities().hardware = true;
     refuseDevices();
     const std::vector<Record> frames = largeVideo(2);
@@ -147,11 +147,11 @@ TEST_F(DecoderChoiceTest, DecodeAndRenderFallsBackAndStopsAskingForHardware) {
     KVPlayPlayOptions options{};
     options.renderer = 1;
     options.decodeAndRender = 1;
-    ASSERT_EQ(KVPlaySetPlayWndEx(h, 0x1234, &options), 0);
+    EXPECT_EQ(KVPlaySetPlayWndEx(h, 0x1234, &options), -1);
     feed(h, std::vector<Record>(frames.begin(), frames.begin() + 3));
     ASSERT_EQ(KVPlayStartPlay(h), 0);
     advanceMs(150);
-    EXPECT_EQ(devicesTried_, 0) << "after the failed decode-and-render no GPU device is asked for";
+    EXPECT_EQ(devicesTried_, 1) << "the refused option must not turn GPU decoding off";
     EXPECT_EQ(newPictures().size(), 3u);
 }
 
@@ -202,3 +202,4 @@ TEST_F(PlaybackTest, ExternalDecodeCallbackReplacesTheDecoders) {
                          videoOnly(std::vector<Record>(storedStream().begin(), storedStream().begin() + 8)).size()));
     EXPECT_GT(pictures[0].bmp[54], 250) << "white, as the callback painted it";
 }
+

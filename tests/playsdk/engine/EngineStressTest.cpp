@@ -1,5 +1,6 @@
 // Many instances fed, started, stopped and destroyed at once, on the real clock: run under the
-// sanitizers this finds races, leaks and deadlocks between input, decoding, rendering and stopping.
+// sanitizers this finds leaks and memory errors (asan preset) and races and lock-order inversions (tsan
+// preset) between input, decoding, rendering and stopping.
 #include <gtest/gtest.h>
 
 #include <atomic>
