@@ -67,6 +67,12 @@ struct StoredEvent {
     }
 };
 
+// One picture of store channel 0 as the recorder wrote it; its position is its offset in the file.
+struct StoredPicture {
+    std::filesystem::path file;
+    rfssim::WrittenPicture picture;
+};
+
 class FrameSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -95,6 +101,13 @@ protected:
             if (f.storeChannel == 0)
                 for (const rfssim::WrittenEvent& e : f.events)
                     events_.push_back({store_.path / ("file" + std::to_string(f.fileIndex)), e, {}});
+        for (const rfssim::WrittenFile& f : manifest.files)
+            if (f.storeChannel == 0)
+                for (const rfssim::WrittenPicture& p : f.pictures)
+                    pictures_.push_back({store_.path / ("file" + std::to_string(f.fileIndex)), p});
+        std::sort(pictures_.begin(), pictures_.end(), [](const StoredPicture& a, const StoredPicture& b) {
+            return rfs::toEpochSeconds(a.picture.time) < rfs::toEpochSeconds(b.picture.time);
+        });
         std::sort(events_.begin(), events_.end(), [](const StoredEvent& a, const StoredEvent& b) {
             return rfs::toEpochSeconds(a.event.start) < rfs::toEpochSeconds(b.event.start);
         });
@@ -163,6 +176,7 @@ protected:
     TempDir dir_;
     TestStore store_;
     std::vector<StoredEvent> events_;
+    std::vector<StoredPicture> pictures_;
     std::vector<std::string> lines_;
     tarn::FrameSourcePtr source_;
     int search_ = -1;

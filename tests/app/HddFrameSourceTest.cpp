@@ -300,20 +300,92 @@ TEST_F(FrameSourceTest, ReadsEventsLargerThanItsBuffer) {
     EXPECT_EQ(readFrames(), events_.at(0).frames());
 }
 
-TEST_F(FrameSourceTest, PictureModeDeliversNothingYet) {
-    write(tinyScenario({recording(at(9, 0), at(9, 0, 10))}));
-    attach();
-    source_ = tarn::createHddFrameSource();
-    tarn::FrameSourceParams params;
-    params.start = full(at(8, 0));
-    params.end = full(at(23, 59, 59));
-    params.pictureMode = 1;
-    ASSERT_EQ(source_->openChannel(params), 0);
-    EXPECT_EQ(source_->seek(full(at(9, 0))), 0) << "seeking means nothing for pictures";
-    const uint8_t* payload = nullptr;
-    const rfs::KVFrameHeader* h = nullptr;
-    EXPECT_EQ(source_->getNextFrame(&payload, &h), -1);
-    EXPECT_EQ(h, nullptr);
+// Pictures of channel 1 every 2 s from 9:00:00 to 9:00:20, and of channel 2 beside them.
+class PictureMode : public FrameSourceTest {
+protected:
+    void SetUp() override {
+        FrameSourceTest::SetUp();
+        rfssim::Scenario s = tinyScenario({});
+        s.channels = 2;
+        s.pictures = {rfssim::PictureSeries{1, at(9, 0), at(9, 0, 20), 2, rfs::RecNormal},
+                      rfssim::PictureSeries{2, at(9, 0, 1), at(9, 0, 20), 2, rfs::RecNormal}};
+        write(s);
+        ASSERT_EQ(pictures_.size(), 10u);
+        attach();
+    }
+
+    void openPictures(rfs::CalendarTime to, int direction = 0) {
+        source_ = tarn::createHddFrameSource();
+        tarn::FrameSourceParams params;
+        params.start = full(at(8, 0));
+        params.end = full(to);
+        params.pictureMode = 1;
+        ASSERT_EQ(source_->openChannel(params), 0);
+        source_->setDirection(direction);
+    }
+
+    // The capture seconds of what the source delivers, -1 for a call that failed, until the end.
+    std::vector<int64_t> readPictureSeconds() {
+        std::vector<int64_t> out;
+        for (int call = 0; call < 100; ++call) {
+            const uint8_t* payload = nullptr;
+            const rfs::KVFrameHeader* h = nullptr;
+            const int result = source_->getNextFrame(&payload, &h);
+            if (result == 0 && h == nullptr)
+                return out;
+            if (result != 0) {
+                out.push_back(-1);
+                continue;
+            }
+            EXPECT_EQ(h->channel & 0x7f, 0);
+            EXPECT_EQ(payload, reinterpret_cast<const uint8_t*>(h) + rfs::kFrameHeaderSize);
+            EXPECT_TRUE(h->framesize > 2 && payload[0] == 0xff && payload[1] == 0xd8) << "a JPEG picture";
+            out.push_back(static_cast<int64_t>(h->Time / 1'000'000));
+        }
+        ADD_FAILURE() << "the pictures never end";
+        return out;
+    }
+
+    std::vector<int64_t> writtenSeconds(std::size_t from, std::size_t to, std::size_t every = 1) const {
+        std::vector<int64_t> out;
+        for (std::size_t i = from; i < to; i += every)
+            out.push_back(rfs::toEpochSeconds(pictures_.at(i).picture.time));
+        return out;
+    }
+};
+
+TEST_F(PictureMode, DeliversTheChannelsPicturesInOrderUntilTheRangeEnd) {
+    struct Case {
+        const char* what;
+        rfs::CalendarTime to;
+        int direction;
+        std::vector<int64_t> expected;
+    };
+    const Case cases[] = {
+        {"the whole day", at(23, 59, 59), 0, writtenSeconds(0, 10)},
+        {"a range ending at 9:00:09", at(9, 0, 9), 0, writtenSeconds(0, 5)},
+        {"stepping by 5 s takes every third picture", at(23, 59, 59), 5, writtenSeconds(0, 10, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openPictures(c.to, c.direction);
+        EXPECT_EQ(source_->seek(full(at(9, 0, 10))), 0) << "seeking means nothing for pictures";
+        EXPECT_EQ(readPictureSeconds(), c.expected);
+    }
+}
+
+TEST_F(PictureMode, ADamagedPictureFailsOneCallAndTheNextGoesOn) {
+    const StoredPicture& victim = pictures_.at(3);
+    writeRecord(victim.file, victim.picture.position, std::array<uint8_t, 4>{'X', 'X', 'X', 'X'});
+    openPictures(at(23, 59, 59));
+    std::vector<int64_t> expected = writtenSeconds(0, 10);
+    expected[3] = -1;
+    EXPECT_EQ(readPictureSeconds(), expected);
+    EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
+                            [](const std::string& line) {
+                                return line.starts_with("pic err, frameHead.FrameTag != KVFrameTag");
+                            }),
+              1);
 }
 
 TEST_F(ThreeEvents, SeeksToTheKeyFrameAtOrBeforeTheTime) {

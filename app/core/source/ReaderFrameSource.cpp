@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "FrameSourceLog.h"
+#include "PictureRecord.h"
 
 namespace tarn {
 
@@ -26,6 +28,13 @@ constexpr int kNoPreviousEvent = -27;
 constexpr int kBadReadHandle = -4;
 constexpr int kStoreDetached = -6;
 constexpr int kFailed = -1;
+// The longest picture list the reader gives one search, and the room a picture is read into.
+constexpr int kMaxListedPictures = 5000;
+constexpr int kPictureBufferSize = 1 << 20;
+
+std::unique_ptr<uint8_t, void (*)(void*)> allocatePictureBuffer() {
+    return {static_cast<uint8_t*>(std::aligned_alloc(512, kPictureBufferSize)), &std::free};
+}
 
 std::size_t roundUpToBlock(uint64_t n) {
     return static_cast<std::size_t>((n + FrameBuffer::kBlock - 1) / FrameBuffer::kBlock * FrameBuffer::kBlock);
@@ -79,6 +88,10 @@ void ReaderFrameSource::close() {
     mBuffer.release();
     mRunProc = FrameProc_none;
     mPictureMode = false;
+    mPictures.list = {};
+    mPictures.index = -1;
+    mPictures.researchDue = false;
+    mPictures.lastSeconds.reset();
 }
 
 int ReaderFrameSource::openEvent(const rfs_event_t* event, const FrameSourceTime* start, const FrameSourceTime* end) {
@@ -104,20 +117,10 @@ int ReaderFrameSource::openChannel(const FrameSourceParams& params) {
     mRangeStart = toRfsTime(params.start, YearField::Full);
     mRangeEnd = toRfsTime(params.end, YearField::Full);
     mPictureMode = params.pictureMode != 0;
-
-    std::array<uint8_t, kChannelBits / 8> channels{};
-    channels[bit / 8] = static_cast<uint8_t>(1u << bit % 8);
-    rfs_find_param_t find{};
-    find.data_type = mPictureMode ? 1 : 0;
-    find.search_type = 3;
-    find.record_type = params.recordTypeMask == -1 ? -1 : params.recordTypeMask & kSearchableTypes;
-    find.chnCnt = kChannelBits;
-    find.chnBit = channels.data();
-    find.start = mRangeStart;
-    find.end = mRangeEnd;
+    mRecordTypes = params.recordTypeMask == -1 ? -1 : params.recordTypeMask & kSearchableTypes;
     mChn = bit;
 
-    const int search = mReader.findStart(find, nullptr);
+    const int search = startSearch(mRangeStart, mRangeEnd);
     if (search < 0) {
         frameSourceLog("search event err\n");
         return kFailed;
@@ -130,6 +133,20 @@ int ReaderFrameSource::openChannel(const FrameSourceParams& params) {
     if (params.recordId > 0 && params.eventIndex > 0 && !mPictureMode)
         return pickEvent(params);
     return 0;
+}
+
+int ReaderFrameSource::startSearch(const rfs_time_t& from, const rfs_time_t& to) const {
+    std::array<uint8_t, kChannelBits / 8> channels{};
+    channels[mChn / 8] = static_cast<uint8_t>(1u << mChn % 8);
+    rfs_find_param_t find{};
+    find.data_type = mPictureMode ? 1 : 0;
+    find.search_type = 3;
+    find.record_type = mRecordTypes;
+    find.chnCnt = kChannelBits;
+    find.chnBit = channels.data();
+    find.start = from;
+    find.end = to;
+    return mReader.findStart(find, nullptr);
 }
 
 int ReaderFrameSource::pickEvent(const FrameSourceParams& params) {
@@ -220,7 +237,7 @@ int ReaderFrameSource::getNextFrame(const uint8_t** payload, const rfs::KVFrameH
     if (mRunProc != FrameProc_opened && mRunProc != FrameProc_reading)
         return kFailed;
     if (mPictureMode)
-        return nextPicture();
+        return nextPicture(payload, header);
     if (mRunProc == FrameProc_opened) {
         const int result = seekTo(toRfsTime(mFrameHead.Time), mDirection < 0);
         if (result != 0)
@@ -233,11 +250,76 @@ int ReaderFrameSource::getNextFrame(const uint8_t** payload, const rfs::KVFrameH
     return 0;
 }
 
-int ReaderFrameSource::nextPicture() {
-    // Pictures are read here once the reader offers its picture list and picture read; until then
-    // picture mode delivers nothing rather than something made up.
-    frameSourceLog("read pic err\n");
-    return kFailed;
+int ReaderFrameSource::nextPicture(const uint8_t** payload, const rfs::KVFrameHeader** header) {
+    if (mPictures.researchDue) {
+        // The reader lists at most kMaxListedPictures: the rest of the range comes from a new search.
+        mReader.findStop(mSearch);
+        mSearch = startSearch(mPictures.researchFrom, mRangeEnd);
+        mPictures.list = {};
+        mPictures.researchDue = false;
+        if (mSearch < 0) {
+            frameSourceLog("search event err\n");
+            return kFailed;
+        }
+    }
+    if (mFd < 0) {
+        const int fd = mReader.readStart(mChn);
+        if (fd < 0)
+            return kFailed;
+        mFd = fd;
+    }
+    if (mPictures.list.list == nullptr) {
+        if (mReader.pictures(mSearch, 0, mPictures.list) != 0 || mPictures.list.count < 0)
+            return kFailed;
+        mPictures.index = -1;
+    }
+    if (!mPictures.buffer && !(mPictures.buffer = allocatePictureBuffer()))
+        return kFailed;
+
+    const int count = mPictures.list.count;
+    const int64_t rangeEnd = toEpochSeconds(mRangeEnd);
+    const int64_t step = mDirection < 0 ? -int64_t{mDirection} : mDirection;
+    for (int i = mPictures.index + 1; i < count; ++i) {
+        const rfs_pic_t& entry = mPictures.list.list[i];
+        if (count == kMaxListedPictures && i == kMaxListedPictures - 2) {
+            mPictures.researchDue = true;
+            mPictures.researchFrom = mPictures.list.list[count - 1].time;
+        }
+        const int64_t seconds = toEpochSeconds(entry.time);
+        if (seconds > rangeEnd)
+            continue;
+        if (step != 0 && mPictures.lastSeconds && seconds - *mPictures.lastSeconds < step)
+            continue;
+        mPictures.index = i;
+        mPictures.lastSeconds = seconds;
+        return readPictureEntry(entry, payload, header);
+    }
+    mRunProc = FrameProc_ended;
+    return 0;
+}
+
+int ReaderFrameSource::readPictureEntry(const rfs_pic_t& entry, const uint8_t** payload,
+                                        const rfs::KVFrameHeader** header) {
+    int offset = 0;
+    uint8_t* buffer = mPictures.buffer.get();
+    const int32_t result = mReader.readPicture(mFd, entry, buffer, kPictureBufferSize, &offset);
+    if (result <= 0) {
+        frameSourceLog("read pic err\n");
+        return result < 0 ? result : kFailed;
+    }
+    // The picture is checked against what was read, not what the list says: the list comes from the
+    // medium too. A damaged picture fails this call only; the next call goes on with the next picture.
+    if (offset < 0 || !isWholePicture(buffer, result, static_cast<uint32_t>(offset))) {
+        const rfs::KVFrameHeader h =
+            offset >= 0 && offset + int64_t{rfs::kFrameHeaderSize} <= result ? rfs::readFrameHeader(buffer + offset)
+                                                                             : rfs::KVFrameHeader{};
+        frameSourceLog("pic err, frameHead.FrameTag %c= KVFrameTag, fileSize:%d, frameSize:%d\n",
+                       h.FrameTag == rfs::KVFrameTag ? '=' : '!', result, static_cast<int>(h.framesize));
+        return kFailed;
+    }
+    *header = reinterpret_cast<const rfs::KVFrameHeader*>(buffer + offset);
+    *payload = buffer + offset + rfs::kFrameHeaderSize;
+    return 0;
 }
 
 bool ReaderFrameSource::isDuplicate(const rfs::KVFrameHeader& h) const {

@@ -2,6 +2,10 @@
 // of what the reader delivers, and walks to the neighbouring events of the channel.
 #pragma once
 
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
 #include "FrameBuffer.h"
 #include "RfsFrameInterface.h"
 #include "StoreReader.h"
@@ -32,7 +36,6 @@ protected:
     ~ReaderFrameSource() override;
 
 private:
-
     void close();
     int pickEvent(const FrameSourceParams& params);
     // keyFrameBefore: start at the key frame at or before the time, else at or after it.
@@ -41,7 +44,9 @@ private:
     int fill(int completing);
     int readKeyFrame(int* skip);
     int walkToNeighbour();
-    int nextPicture();
+    int startSearch(const rfs_time_t& from, const rfs_time_t& to) const;
+    int nextPicture(const uint8_t** payload, const rfs::KVFrameHeader** header);
+    int readPictureEntry(const rfs_pic_t& entry, const uint8_t** payload, const rfs::KVFrameHeader** header);
     bool isDuplicate(const rfs::KVFrameHeader& h) const;
 
     const StoreReader& mReader;
@@ -61,6 +66,16 @@ private:
     bool mAtSeekPointRecord = false;
     FrameBuffer mBuffer;
     bool mPictureMode = false;
+    int mRecordTypes = -1;
+
+    struct Pictures {
+        rfs_pic_list_t list{};  // the search handle's list
+        int index = -1;         // of the last picture taken
+        bool researchDue = false;
+        rfs_time_t researchFrom{};
+        std::optional<int64_t> lastSeconds;  // of the last picture taken
+        std::unique_ptr<uint8_t, void (*)(void*)> buffer{nullptr, &std::free};
+    } mPictures;
 };
 
 }  // namespace tarn
