@@ -29,6 +29,7 @@ protected:
             KVrfs_remove_disk_hdd(id);
         KVrfs_init_hdd(64, 20);  // frees the search and read handles
         KVrfs_mode_set(0);
+        KVrfs_set_write_protect_hdd(0);
         kvrfs::setMessageSink({});
     }
 

@@ -26,6 +26,8 @@ TEST(SdExports, LibraryExportsExactlyItsCInterface) {
                                             "rfs_read_stop",
                                             "rfs_get_first_thumbnail",
                                             "rfs_get_start_end_time",
-                                            "rfs_is_chn_have_record"};
+                                            "rfs_is_chn_have_record",
+                                            // this library's own addition
+                                            "rfs_set_write_protect"};
     EXPECT_EQ(exportedSymbols(KVPLAYSD_PATH), expected);
 }

@@ -27,6 +27,7 @@ protected:
         for (int id = 0; id < KVRFS_SD_MAX_DISKS; ++id)
             rfs_remove_disk(id);
         rfs_init(64, 20);  // frees the search and read handles
+        rfs_set_write_protect(0);
         kvrfs::setMessageSink({});
     }
 

@@ -1,7 +1,9 @@
 // An SD card pulled while the recorder was writing: attach closes its open file with the card's
-// record sizes and leaves the thumbnails alone, and the last recording can be found and read.
+// record sizes and leaves the thumbnails alone, and the last recording can be found and read; under
+// write protection the same, with the card left as it was.
 #include "RecordFile.h"
 #include "SdReaderFixture.h"
+#include "StoreContent.h"
 #include "StoredFrames.h"
 
 namespace {
@@ -98,6 +100,35 @@ TEST_F(SdRepair, TheLastRecordingOfTheCardIsListedAndReadable) {
     uint8_t bits[32] = {};
     ASSERT_EQ(rfs_is_chn_have_record(bits, last.start, last.end), 0);
     EXPECT_EQ(bits[0], 0x01);
+}
+
+TEST_F(SdRepair, UnderWriteProtectionTheCardReadsAsRepairedAndStaysAsItWas) {
+    const auto before = storeContent(store_.path);
+    ASSERT_EQ(rfs_set_write_protect(1), 0);
+    ASSERT_EQ(attach(store_), 0);
+    EXPECT_TRUE(said("add disk repair record:" + store_.path.string() + " part:0 sucess!\n"));
+    int handle = -1;
+    const std::vector<rfs_sd_event_t> events = listed(0, at(1, 0, 0), at(1, 23, 59), handle);
+    ASSERT_EQ(events.size(), 1 + manifest_.files.at(1).events.size()) << "the cut recording's last event is listed";
+    const rfs_sd_event_t& last = events.back();
+    EXPECT_EQ(last.start.hour, 10);
+    const int reader = rfs_read_start(0);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(rfs_tseek(reader, &last.start, 1, 0, &last), 0);
+    std::vector<unsigned char> buffer(1 << 20);
+    int skip = 0;
+    EXPECT_GT(rfs_read(reader, buffer.data(), static_cast<int>(buffer.size()), &skip, nullptr), skip);
+    rfs_read_stop(reader);
+    rfs_find_stop(handle);
+    EXPECT_EQ(storeContent(store_.path), before);
+
+    // Without protection the next attach writes the repair.
+    ASSERT_EQ(rfs_remove_disk(0), 0);
+    ASSERT_EQ(rfs_set_write_protect(0), 0);
+    ASSERT_EQ(attach(store_), 0);
+    EXPECT_NE(storeContent(store_.path), before);
+    const auto file = readRecord<rfs::index_file_info_sd>(store_.indexFile(0), fileRecordOffset(manifest_.files.at(1).fileIndex));
+    EXPECT_EQ(file.common.state, rfs::FileRepaired);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "AttachedStore.h"
 
 #include "ChannelSelection.h"
+#include "DiskScanner.h"
 #include "Failure.h"
+#include "MediumWrites.h"
 #include "StoreProbe.h"
 
 namespace tarn {
@@ -26,10 +28,14 @@ AttachedStore::AttachedStore(const std::string& path, bool sdGiven) : reader_(re
     const auto kind = storeKindOf(path, reason);
     if (!kind)
         throw Failure(reason);
+    if (refusedForRights(openReadOnly(path)))
+        throw Failure(unreadableStoreText(path));
     if (sdCard() && *kind != StoreKind::Directory)
         throw Failure(path + " is not a folder: an SD card's store is read from the card's folder");
     if (reader_.init(ChannelLayout::kMaxChannels, kMotionAreas) != 0)
         throw Failure("the reader library refused to start");
+    if (reader_.setWriteProtect(!repairsReachTheMedium()) != 0)
+        throw Failure("the reader library cannot protect the store from writes");
     const int32_t result = reader_.addDisk(kDisk, path, *kind == StoreKind::Directory);
     if (result == 0) {
         current = &reader_;

@@ -1,6 +1,7 @@
 // A store attached to its reader library as disk 0 for the life of the object, the way the player
-// attaches it. Attaching repairs what the recorder left unfinished on the medium. Hard-disk stores go
-// to KVPlayHDD, SD cards (told by --sd or by their store version) to KVPlaySD.
+// attaches it. Attaching repairs what the recorder left unfinished: in memory only, the medium left
+// bit-identical, unless --repair or --write allows writing. Hard-disk stores go to KVPlayHDD, SD cards
+// (told by --sd or by their store version) to KVPlaySD.
 #pragma once
 
 #include <string>

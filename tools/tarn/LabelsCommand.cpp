@@ -10,6 +10,7 @@
 #include "AttachedStore.h"
 #include "ChannelSelection.h"
 #include "Failure.h"
+#include "MediumWrites.h"
 #include "TimeSpan.h"
 
 namespace tarn {
@@ -142,6 +143,7 @@ struct ChangeOptions {
 };
 
 void addLabel(const ChangeOptions& options) {
+    requireWriteFlag("tarn label add");
     const ChosenChannel chosen = chooseOneChannel(options.channel, options.stream, options.storeChannels);
     const auto time = rfs::parseTime(options.time);
     if (!time)
@@ -161,6 +163,7 @@ void addLabel(const ChangeOptions& options) {
 }
 
 void changeLabel(const ChangeOptions& options, LabelOperation operation) {
+    requireWriteFlag(operation == Rename ? "tarn label rename" : "tarn label delete");
     const int32_t number = labelNumber(options.number);
     const std::string name = operation == Rename ? checkedName(options.name) : std::string();
     const AttachedStore store(options.store, false);
@@ -190,18 +193,20 @@ void addLabelsCommand(CLI::App& app, int& exitStatus) {
     addTimeSpanOptions(*command, options->span, SpanOptions::Optional);
     command->add_option("--text", options->text, "Only labels whose names contain this text (case-sensitive)");
     command->add_flag("--json", options->json, "Print JSON");
+    addRepairFlag(*command);
     command->callback([options, &exitStatus] { runReportingFailure(exitStatus, [&] { listLabels(*options); }); });
 }
 
 void addLabelCommand(CLI::App& app, int& exitStatus) {
-    auto* command = app.add_subcommand("label", "Add, rename or delete a label; this writes to the store");
+    auto* command = app.add_subcommand("label", "Add, rename or delete a label; this writes to the store (with --write)");
     command->require_subcommand(1);
     command->footer(
-        "Changing labels writes to the store. Work on an image of the disk when the original must stay as "
-        "it is.");
+        "Changing labels writes to the store, so each change needs --write (which also writes the repairs the\n"
+        "attach makes). Work on an image of the disk when the original must stay as it is.");
     auto options = std::make_shared<ChangeOptions>();
     auto store = [&](CLI::App* sub) {
         sub->add_option("STORE", options->store, "Store directory, disk image or block device")->required();
+        addWriteFlag(*sub);
     };
 
     auto* add = command->add_subcommand("add", "Add a label to a channel at a time");

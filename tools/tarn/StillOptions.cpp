@@ -1,6 +1,7 @@
 #include "StillOptions.h"
 
 #include "Failure.h"
+#include "MediumWrites.h"
 
 namespace tarn {
 
@@ -16,6 +17,7 @@ void addStillOptions(CLI::App& command, StillOptions& options, const std::string
     command.add_option("-o,--output", options.output, "The JPEG file to write")->required();
     command.add_flag("--overwrite", options.overwrite, "Replace the output file when it exists");
     command.add_flag("--sd", options.sd, "The store is an SD card's folder (also told by its store version)");
+    addRepairFlag(command);
 }
 
 StillRequest resolveStill(const StillOptions& options) {

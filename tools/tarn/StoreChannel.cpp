@@ -1,6 +1,7 @@
 #include "StoreChannel.h"
 
 #include "Failure.h"
+#include "MediumWrites.h"
 
 namespace tarn {
 namespace {
@@ -19,6 +20,7 @@ CLI::Option* addChannelOptions(CLI::App& command, ChannelOptions& options, const
     command.add_option("--store-channels", options.storeChannels,
                        "The recorder's number of channels N; needed for the sub stream");
     command.add_flag("--sd", options.sd, "The store is an SD card's folder (also told by its store version)");
+    addRepairFlag(command);
     return channel;
 }
 

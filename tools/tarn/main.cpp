@@ -5,6 +5,7 @@
 #include "ExportCommand.h"
 #include "InfoCommand.h"
 #include "LabelsCommand.h"
+#include "MediumWrites.h"
 #include "PictureCommand.h"
 #include "PicturesCommand.h"
 #include "SearchCommand.h"
@@ -16,6 +17,11 @@ int main(int argc, char** argv) {
         "tarn: inspect, search and export recorder stores (directories, disk images, block devices, SD cards), and "
         "verify exported files against them"};
     app.require_subcommand(1);
+    tarn::addRepairFlag(app);
+    app.footer(
+        "tarn leaves a store bit-identical unless told to write. The commands that attach a store keep the repairs\n"
+        "of what the recorder left unfinished in memory; --repair (here or after the command) writes them to the\n"
+        "medium. The label changes refuse without --write.");
     int exitStatus = 0;
     tarn::addInfoCommand(app, exitStatus);
     tarn::addDaysCommand(app, exitStatus);

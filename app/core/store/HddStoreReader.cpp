@@ -42,6 +42,9 @@ public:
     int removeDisk(int id) const override {
         return locked([&] { return KVrfs_remove_disk_hdd(id); });
     }
+    int setWriteProtect(bool on) const override {
+        return locked([&] { return KVrfs_set_write_protect_hdd(on ? 1 : 0); });
+    }
 
     int findStart(const rfs_find_param_t& param, void* out) const override {
         return locked([&] { return KVrfs_find_start_hdd(&param, out); });

@@ -26,6 +26,9 @@ public:
     int removeDisk(int id) const override {
         return locked([&] { return rfs_remove_disk(id); });
     }
+    int setWriteProtect(bool on) const override {
+        return locked([&] { return rfs_set_write_protect(on ? 1 : 0); });
+    }
 
     int findStart(const rfs_find_param_t& param, void* out) const override {
         return locked([&] { return rfs_find_start(&param, out, 0); });

@@ -27,6 +27,9 @@ public:
     // directory: the path names a folder store rather than a disk image or a drive.
     virtual int addDisk(int id, const std::string& path, bool directory) const = 0;
     virtual int removeDisk(int id) const = 0;
+    // on: the stores are opened read-only and the repairs an attach makes are kept in memory, so the
+    // medium stays bit-identical; label changes are refused. Set before addDisk; 0 on success.
+    virtual int setWriteProtect(bool on) const = 0;
 
     // out as the library takes it: the merged list of search type 2, else null. Month searches go
     // through monthDays.

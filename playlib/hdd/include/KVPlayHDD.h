@@ -16,7 +16,9 @@ enum {
     KVRFS_OK = 0,
     KVRFS_ERR_FAILED = -1,
     KVRFS_ERR_DISK_ID = -10,
-    KVRFS_ERR_NO_MEMORY = -12
+    KVRFS_ERR_NO_MEMORY = -12,
+    /* A label change refused because write protection is on. */
+    KVRFS_ERR_WRITE_PROTECTED = -30
 };
 
 #define KVRFS_MAX_DISKS 26
@@ -82,6 +84,14 @@ KVRFS_API int32_t rfs_set_label(int operation, const rfs_label_request_t* reques
 KVRFS_API int32_t rfs_find_label_start(const rfs_find_param_t* param, const char* pattern);
 KVRFS_API int32_t rfs_get_label(int slot, rfs_label_list_t* out);
 KVRFS_API int32_t rfs_find_label_stop(void);
+
+/* Additions of this library, not part of the recorder maker's interface. */
+
+/* Write protection, off by default. While on, stores are opened read-only and what the reader would
+   write (repairs at attach) is kept in memory and seen by its later reads, so the medium stays
+   bit-identical; label changes fail with KVRFS_ERR_WRITE_PROTECTED. Removing a disk or switching
+   protection off forgets what was kept. Returns 0. */
+KVRFS_API int32_t KVrfs_set_write_protect_hdd(int on);
 
 #ifdef __cplusplus
 }

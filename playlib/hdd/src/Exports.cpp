@@ -10,6 +10,7 @@
 #include "PictureRead.h"
 #include "ReadHandles.h"
 #include "SearchControl.h"
+#include "StoreFile.h"
 #include "StreamRead.h"
 #include "TimeSeek.h"
 
@@ -135,5 +136,14 @@ int32_t rfs_get_label(int slot, rfs_label_list_t* out) {
 
 int32_t rfs_find_label_stop(void) {
     return guarded([] { return kvrfs::findLabelStop(); });
+}
+
+// Additions of this library.
+
+int32_t KVrfs_set_write_protect_hdd(int on) {
+    return guarded([&] {
+        kvrfs::setWriteProtect(on != 0);
+        return 0;
+    });
 }
 }

@@ -14,6 +14,8 @@ namespace kvrfs {
 constexpr uint32_t kLabelsPerBlock = rfs::kMaxLabels / 2;
 constexpr std::size_t kLabelBlockBytes = kLabelsPerBlock * sizeof(rfs::label_info_t);
 constexpr int32_t kNoLabelArea = -34;
+// A label change asked for while write protection is on: it is refused rather than kept in memory only.
+constexpr int32_t kLabelWriteProtected = -30;
 
 bool hasLabelArea(AccessMode mode, const rfs::disk_param_t& param);
 

@@ -198,6 +198,10 @@ int32_t renameLabel(const rfs_label_request_t& request) {
 int32_t setLabel(int operation, const rfs_label_request_t* request) {
     if (request == nullptr)
         return -1;
+    if (writeProtected() && (operation == LabelAdd || operation == LabelDelete || operation == LabelRename)) {
+        message("disk is write protected, label not changed\n");
+        return kLabelWriteProtected;
+    }
     switch (operation) {
     case LabelAdd:
         return addLabel(*request);

@@ -9,7 +9,8 @@ namespace kvrfs {
 
 enum LabelOperation { LabelAdd = 0, LabelDelete = 1, LabelRename = 2 };
 
-// Add: disk id << 24 | label number. Delete, rename: 0. Failures: -1, -34 without a label area.
+// Add: disk id << 24 | label number. Delete, rename: 0. Failures: -1, -34 without a label area,
+// -30 under write protection.
 int32_t setLabel(int operation, const rfs_label_request_t* request);
 
 }  // namespace kvrfs

@@ -1,5 +1,6 @@
 #include "DiskAttach.h"
 
+#include <algorithm>
 #include <new>
 
 #include "DiskParamIo.h"
@@ -55,8 +56,8 @@ int32_t attachDisk(int diskId, const char* path, int diskType, int group) {
     const std::string storePath = path;
     const AccessMode mode = reg.mode();
 
-    auto param = readDiskParam(mode, storePath);
-    if (!param || !validateDiskParam(*param) || !profile.acceptsStore(*param)) {
+    auto param = readValidDiskParam(mode, storePath);
+    if (!param || !profile.acceptsStore(*param)) {
         message("ret = %d\n", kFailed);
         return kFailed;
     }
@@ -112,7 +113,11 @@ int32_t removeDisk(int diskId) {
         return 0;
     }
     message("disk group  not added, diskid = %d, gfd = %d\n", diskId, reg.disks[diskId]->group);
+    const std::string path = reg.disks[diskId]->path;
     reg.disks[diskId].reset();
+    // What protection kept in memory belongs to the medium: forget it unless another id still holds it.
+    if (std::none_of(reg.disks.begin(), reg.disks.end(), [&](const auto& disk) { return disk && disk->path == path; }))
+        dropWrittenInMemory(path);
     // A disk attached later under this id is another medium: no read handle may keep this one's files.
     for (ReadHandle& handle : readHandles()) {
         if (handle.haveRecordId && static_cast<int>(handle.recordId >> 24) == diskId) {

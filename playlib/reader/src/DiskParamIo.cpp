@@ -47,6 +47,38 @@ bool validateDiskParam(const disk_param_t& param) {
     return true;
 }
 
+std::optional<disk_param_t> readValidDiskParam(AccessMode mode, const std::string& path) {
+    if (mode == AccessMode::Raw) {
+        auto param = readDiskParam(mode, path);
+        if (!param || !validateDiskParam(*param))
+            return std::nullopt;
+        return param;
+    }
+    int firstOpened = -1;
+    for (int copy = 0; copy < rfs::kIndexCopies; ++copy) {
+        const StoreFile file = StoreFile::openIndex(mode, path, copy, OpenFor::Read);
+        if (!file.isOpen())
+            continue;
+        if (firstOpened < 0)
+            firstOpened = copy;
+        disk_param_t param;
+        if (file.readAt(&param, rfs::kDiskParamOffset, sizeof param) != static_cast<int64_t>(sizeof param)) {
+            message("read file %s failed\n", file.name().c_str());
+            continue;
+        }
+        if (!validateDiskParam(param))
+            continue;
+        if (copy != firstOpened)
+            message("disk param of index%d bad, use index%d\n", firstOpened, copy);
+        return param;
+    }
+    if (firstOpened < 0) {
+        message("open file %s failed\n", path.c_str());
+        message("open disk: %s\n", std::strerror(errno));
+    }
+    return std::nullopt;
+}
+
 bool writeDiskParamBack(AccessMode mode, const std::string& path, disk_param_t& param) {
     if (mode == AccessMode::Raw) {
         const StoreFile drive = StoreFile::openDrive(path, OpenFor::ReadWrite);

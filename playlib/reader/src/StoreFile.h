@@ -1,7 +1,8 @@
 // One opened object of a store: the drive (raw mode) or an index, data or label file (directory
 // mode), with positioned reads and writes. Raw mode moves whole 512-byte sectors only, so partial
 // sectors at either end go through a bounce sector. A store file is never created, truncated or
-// extended.
+// extended. Under write protection nothing is opened for writing: what the reader writes is kept in
+// memory per object and laid over every later read of it, so the medium stays as it was.
 #pragma once
 
 #include <sys/types.h>
@@ -26,6 +27,21 @@ struct IoShim {
 };
 void setIoShim(const IoShim& shim);
 void resetIoShim();
+
+// Switching protection off forgets everything written in memory.
+void setWriteProtect(bool on);
+bool writeProtected();
+// Forgets what was written in memory to the store at `storePath` (a drive, an image or a folder).
+void dropWrittenInMemory(const std::string& storePath);
+
+// Which object a store file is, whatever path names it: block devices by device number, other
+// files by file system and inode.
+struct ObjectId {
+    bool blockDevice = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    auto operator<=>(const ObjectId&) const = default;
+};
 
 class StoreFile {
 public:
@@ -55,7 +71,8 @@ public:
 
 private:
     StoreFile(int fd, std::string name, bool sectorAligned);
-    static StoreFile openPath(const std::string& name, OpenFor access, bool sectorAligned);
+    // `store`: the store path the object belongs to, whose removal forgets what was written in memory.
+    static StoreFile openPath(const std::string& name, OpenFor access, bool sectorAligned, const std::string& store);
 
     // 0, or the IoError that refuses a transfer before it starts.
     int64_t checkTransfer(uint64_t offset, std::size_t length) const;
@@ -63,11 +80,15 @@ private:
     int64_t writeAligned(const unsigned char* buffer, uint64_t offset, std::size_t length) const;
     int64_t readPlain(unsigned char* buffer, uint64_t offset, std::size_t length) const;
     int64_t writePlain(const unsigned char* buffer, uint64_t offset, std::size_t length) const;
+    int64_t writeInMemory(const unsigned char* buffer, uint64_t offset, std::size_t length) const;
     uint64_t size() const;
 
     int fd_ = -1;
     std::string name_;
     bool sectorAligned_ = false;
+    bool inMemory_ = false;  // opened under write protection: writes stay in memory
+    ObjectId id_;
+    std::string store_;
 };
 
 }  // namespace kvrfs

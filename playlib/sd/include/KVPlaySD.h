@@ -58,6 +58,13 @@ KVRFS_SD_API int32_t rfs_get_start_end_time(rfs_time_t* start, rfs_time_t* end);
 /* Sets bit c of channel_bits (32 bytes) for every channel c with a recording in the span. */
 KVRFS_SD_API int32_t rfs_is_chn_have_record(uint8_t* channel_bits, rfs_time_t start, rfs_time_t end);
 
+/* Additions of this library, not part of the recorder maker's interface. */
+
+/* Write protection, off by default. While on, cards are opened read-only and what the reader would
+   write (repairs at attach) is kept in memory and seen by its later reads, so the card stays
+   bit-identical. Removing a card or switching protection off forgets what was kept. Returns 0. */
+KVRFS_SD_API int32_t rfs_set_write_protect(int on);
+
 #ifdef __cplusplus
 }
 #endif

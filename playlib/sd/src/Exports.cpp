@@ -12,6 +12,7 @@
 #include "RecordingSpan.h"
 #include "SdSearch.h"
 #include "SearchControl.h"
+#include "StoreFile.h"
 #include "StreamRead.h"
 #include "Thumbnail.h"
 #include "TimeSeek.h"
@@ -164,6 +165,15 @@ int32_t rfs_is_chn_have_record(uint8_t* channel_bits, rfs_time_t start, rfs_time
         if (channel_bits == nullptr)
             return kvrfs::kExportFailed;
         return kvrfs::findChannelsWithRecordings(channel_bits, start, end);
+    });
+}
+
+// Additions of this library.
+
+int32_t rfs_set_write_protect(int on) {
+    return guarded([&] {
+        kvrfs::setWriteProtect(on != 0);
+        return 0;
     });
 }
 }

@@ -144,6 +144,7 @@ public:
     int init(int c, int m) const override { return r_.init(c, m); }
     int addDisk(int id, const std::string& p, bool d) const override { return r_.addDisk(id, p, d); }
     int removeDisk(int id) const override { return r_.removeDisk(id); }
+    int setWriteProtect(bool on) const override { return r_.setWriteProtect(on); }
     int findStart(const rfs_find_param_t& p, void* out) const override { return r_.findStart(p, out); }
     int monthDays(const rfs_find_param_t& p, std::array<uint32_t, 31>& d) const override { return r_.monthDays(p, d); }
     int findStop(int s) const override { return r_.findStop(s); }

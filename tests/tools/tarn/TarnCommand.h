@@ -20,6 +20,12 @@ inline CommandResult tarn(const std::vector<std::string>& args) {
     return runCommand(tarnCommandLine(args));
 }
 
+// A file's SHA-256 as sha256sum prints it, or its error when it cannot be read.
+inline std::string sha256(const std::filesystem::path& file) {
+    const CommandResult r = runCommand("sha256sum " + ::quoted(file));
+    return r.exitStatus == 0 ? r.out.substr(0, 64) : "sha256sum failed: " + r.err;
+}
+
 // The one-sentence refusal every tarn command gives: exit status 1, nothing on stdout, one line on stderr.
 inline ::testing::AssertionResult refusedInOneLine(const CommandResult& r) {
     if (r.exitStatus != 1)

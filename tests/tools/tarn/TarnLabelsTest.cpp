@@ -1,6 +1,8 @@
-// `tarn labels` and `tarn label add|rename|delete` on a store of their own per test, since they change it.
+// `tarn labels` and `tarn label add|rename|delete` on a store of their own per test, since they change it
+// (with --write, which they refuse to do without).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "TarnCommand.h"
@@ -15,6 +17,14 @@ rfssim::ScenarioLabel label(int channel, const char* time, const char* name) {
     l.time = *rfs::parseTime(time);
     l.name = name;
     return l;
+}
+
+// The SHA-256 of every file of a folder store, by name.
+std::map<std::string, std::string> fileHashes(const std::filesystem::path& store) {
+    std::map<std::string, std::string> hashes;
+    for (const auto& entry : std::filesystem::directory_iterator(store))
+        hashes[entry.path().filename().string()] = sha256(entry.path());
+    return hashes;
 }
 
 class TarnLabelsTest : public ::testing::Test {
@@ -81,11 +91,11 @@ TEST_F(TarnLabelsTest, ListsByTimeWithChannelAndStream) {
 
 TEST_F(TarnLabelsTest, AddsRenamesAndDeletes) {
     const CommandResult added = tarn({"label", "add", store, "--channel", "2", "--stream", "sub", "--store-channels",
-                                      "2", "--time", "2026-12-02 07:00:00", "--name", "courier"});
+                                      "2", "--time", "2026-12-02 07:00:00", "--name", "courier", "--write"});
     ASSERT_EQ(added.exitStatus, 0) << added.err;
     EXPECT_EQ(added.out, "added label 3 at 2026-12-02 07:00:00 on channel 2 (sub stream): courier\n");
-    EXPECT_EQ(tarn({"label", "rename", store, "--number", "0", "--name", "garden gate"}).exitStatus, 0);
-    EXPECT_EQ(tarn({"label", "delete", store, "--number", "2"}).exitStatus, 0);
+    EXPECT_EQ(tarn({"label", "rename", store, "--number", "0", "--name", "garden gate", "--write"}).exitStatus, 0);
+    EXPECT_EQ(tarn({"label", "delete", store, "--number", "2", "--write"}).exitStatus, 0);
     EXPECT_EQ(names(labels()),
               (std::vector<std::string>{"0 garden gate ch1 main", "1 parcel ch1 sub", "3 courier ch2 sub"}));
 }
@@ -98,13 +108,16 @@ TEST_F(TarnLabelsTest, RefusesInOneSentenceAndChangesNothing) {
         const char* saying;
     };
     const Case cases[] = {
-        {"a name too long", {"label", "add", store, "--channel", "1", "--time", "2026-12-02 07:00:00", "--name", tooLong},
+        {"a name too long", {"label", "add", store, "--channel", "1", "--time", "2026-12-02 07:00:00", "--name", tooLong,
+          "--write"},
          "at most 43 characters"},
-        {"a bad time", {"label", "add", store, "--channel", "1", "--time", "yesterday", "--name", "x"}, "--time takes"},
-        {"a number past the area", {"label", "delete", store, "--number", "32768"}, "from 0 to 32767"},
-        {"no such label", {"label", "rename", store, "--number", "7", "--name", "x"}, "no such label"},
+        {"a bad time", {"label", "add", store, "--channel", "1", "--time", "yesterday", "--name", "x", "--write"},
+         "--time takes"},
+        {"a number past the area", {"label", "delete", store, "--number", "32768", "--write"}, "from 0 to 32767"},
+        {"no such label", {"label", "rename", store, "--number", "7", "--name", "x", "--write"}, "no such label"},
         {"a sub stream without the channel count",
-         {"label", "add", store, "--channel", "1", "--stream", "sub", "--time", "2026-12-02 07:00:00", "--name", "x"},
+         {"label", "add", store, "--channel", "1", "--stream", "sub", "--time", "2026-12-02 07:00:00", "--name", "x",
+          "--write"},
          "--store-channels"},
     };
     for (const Case& c : cases) {
@@ -114,4 +127,26 @@ TEST_F(TarnLabelsTest, RefusesInOneSentenceAndChangesNothing) {
     }
     EXPECT_EQ(names(labels()), (std::vector<std::string>{"0 front door ch1 main", "1 parcel ch1 sub",
                                                          "2 back door ch2 main"}));
+}
+
+TEST_F(TarnLabelsTest, ChangesNothingWithoutWrite) {
+    struct Case {
+        const char* command;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"add", {"label", "add", store, "--channel", "1", "--time", "2026-12-02 07:00:00", "--name", "x"}},
+        {"rename", {"label", "rename", store, "--number", "0", "--name", "x"}},
+        {"delete", {"label", "delete", store, "--number", "0"}},
+        {"add after a global --repair", {"--repair", "label", "add", store, "--channel", "1", "--time",
+                                         "2026-12-02 07:00:00", "--name", "x"}},
+    };
+    const auto before = fileHashes(store);
+    for (const Case& c : cases) {
+        const CommandResult r = tarn(c.args);
+        EXPECT_TRUE(refusedInOneLine(r)) << c.command;
+        EXPECT_NE(r.err.find("changes the medium: add --write to allow it"), std::string::npos) << c.command << ": "
+                                                                                                  << r.err;
+    }
+    EXPECT_EQ(fileHashes(store), before);
 }
