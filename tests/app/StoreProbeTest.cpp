@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string_view>
 #include <vector>
 
+#include "RecordFile.h"
 #include "ScenarioParts.h"
 #include "StoreProbe.h"
 #include "StoreReader.h"
@@ -220,6 +222,20 @@ TEST_F(StoreProbeTest, NamesWhatIsWrongWithAStoreItRefuses) {
         EXPECT_EQ(reason.rfind(store.path.string(), 0), 0u) << c.what << ": " << reason;
         EXPECT_NE(reason.find(c.says), std::string::npos) << c.what << ": " << reason;
     }
+}
+
+// As the reader does, a folder whose index0 block is damaged is read with the next block that is whole.
+TEST_F(StoreProbeTest, AFolderWithADamagedFirstBlockIsReadFromTheNextIndexFile) {
+    const TestStore store = writeStore(dir_.path(), scenarioOn(Medium::Folder));
+    const rfs::disk_param_t whole = store.param();
+    rfs::disk_param_t damaged = whole;
+    damaged.total_size ^= 1;
+    writeRecord(store.indexFile(0), rfs::kDiskParamOffset, damaged);
+    const tarn::StoreProbe probe = probeOrFail(store);
+    EXPECT_EQ(std::memcmp(&probe.param, &whole, sizeof whole), 0);
+    ASSERT_FALSE(probe.partitions.empty());
+    EXPECT_TRUE(probe.partitions[0].readable);
+    EXPECT_TRUE(probe.newestRecording().has_value());
 }
 
 // What the probe predicts is what a real attach then does: every case is probed, the medium must be

@@ -33,10 +33,12 @@ kvFileOpt& search::worker() {
     return *worker_;
 }
 
-bool search::initDisk(const QString& path, bool directoryMode) {
+bool search::initDisk(const QString& path, bool directoryMode, bool writeProtected) {
     uninitDisk();
-    qDebug() << "search::initDisk path:" << path << "directory:" << directoryMode;
-    attachFailure_ = reader_.addDisk(kDisk, path.toStdString(), directoryMode);
+    qDebug() << "search::initDisk path:" << path << "directory:" << directoryMode << "protected:" << writeProtected;
+    attachFailure_ = reader_.setWriteProtect(writeProtected);
+    if (attachFailure_ == 0)
+        attachFailure_ = reader_.addDisk(kDisk, path.toStdString(), directoryMode);
     qDebug() << "add disk ret:" << attachFailure_ << path;
     if (attachFailure_ != 0)
         return false;

@@ -32,9 +32,10 @@ public:
     // Detaches the store after the searches still waiting have run.
     ~search() override;
 
-    // Attaches the store at path as disk 0; directoryMode names a folder store. False when the reader
-    // refuses it; attachFailure() then says the reader's code.
-    bool initDisk(const QString& path, bool directoryMode);
+    // Attaches the store at path as disk 0; directoryMode names a folder store. writeProtected: nothing
+    // is written to the medium, and what the attach repairs is repaired in memory only. False when the
+    // reader refuses it; attachFailure() then says the reader's code.
+    bool initDisk(const QString& path, bool directoryMode, bool writeProtected = false);
     // Lets every posted search finish, stops the open search and removes the store. True when the
     // store was removed, or none was attached.
     bool uninitDisk();

@@ -35,6 +35,9 @@ public:
     const SettingKey languageMask{"function-customize/LanguageMask", 1};
     const SettingKey languageCurrent{"function-customize/LanguageCurrent", 1};
     const SettingKey languageDefault{"function-customize/LanguageDefault", 1};
+    // Non-zero: images and disks are attached without writing to them (the repairs an attach makes
+    // stay in memory). Folders are repaired in place, as before.
+    const SettingKey neverWriteToMedium{"file/NeverWriteToMedium", 1};
 
     QString pictureFolder() const;
     QString videoFolder() const;

@@ -84,6 +84,14 @@ int openReadOnly(const std::string& devicePath) {
     return 0;
 }
 
+bool refusedForRights(int error) { return error == EACCES || error == EPERM; }
+
+std::string unreadableStoreText(const std::string& path) {
+    return path + " cannot be read with your rights: run with the rights to read block devices (as root, or as a "
+                  "member of the \"disk\" group after logging in again), or work on an image of the disk made "
+                  "with dd";
+}
+
 DiskScanner::DiskScanner() : DiskScanner(SystemPaths{}, listDisksWithUdev) {}
 
 DiskScanner::DiskScanner(SystemPaths paths, DiskLister listDisks, OpenCheck openCheck)
@@ -107,7 +115,7 @@ DiskScan DiskScanner::scan() const {
             continue;
         }
         if (const int error = openCheck_(info.devicePath); error != 0) {
-            if (error == EACCES || error == EPERM)
+            if (refusedForRights(error))
                 scan.unreadable.push_back(UnreadableDisk{info.devicePath, info.model});
             continue;
         }

@@ -24,6 +24,11 @@ using OpenCheck = std::function<int(const std::string& devicePath)>;
 
 int openReadOnly(const std::string& devicePath);
 
+// Whether an errno of opening says the user lacks the rights, and the one sentence that names the
+// ways out: the same ones the program's notice about unreadable disks names.
+bool refusedForRights(int error);
+std::string unreadableStoreText(const std::string& path);
+
 class DiskScanner {
 public:
     // The running system: disks from udev, devices in /dev, this process's mount table.

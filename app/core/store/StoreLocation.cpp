@@ -14,6 +14,10 @@ namespace {
 
 std::optional<StoreLocation> probed(const std::string& path, bool directory, std::optional<DiskInfo> disk,
                                     std::string& reason) {
+    if (refusedForRights(openReadOnly(path))) {
+        reason = unreadableStoreText(path);
+        return std::nullopt;
+    }
     std::optional<StoreProbe> probe = probeStore(path, reason);
     if (!probe)
         return std::nullopt;
@@ -42,7 +46,7 @@ std::optional<StoreLocation> locateBlockDevice(const std::string& path, const Sy
         return probed(path, false, std::nullopt, reason);
     const DiskScan scan = DiskScanner(paths, [&disk] { return std::vector<BlockDisk>{*disk}; }).scan();
     if (!scan.unreadable.empty()) {
-        reason = path + " cannot be opened: " + std::strerror(EACCES);
+        reason = unreadableStoreText(path);
         return std::nullopt;
     }
     if (scan.disks.empty())

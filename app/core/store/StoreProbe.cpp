@@ -61,17 +61,31 @@ std::string indexFileName(const std::string& folder, int copy) {
     return folder + "/index" + std::to_string(copy);
 }
 
-// The block as stored, unchecked: at byte 256 of an image or a drive, of the first index file that opens
-// in a folder.
+// A block that a reader would take, as a hard disk's or as an SD card's.
+bool usableBlock(const rfs::disk_param_t& param) {
+    return (rfs::isValidDiskParam(param, rfs::kVersionLo) || rfs::isValidDiskParam(param, rfs::kSdVersionLo)) &&
+           param.part_count <= rfs::kMaxPartitions;
+}
+
+// The block as stored: at byte 256 of an image or a drive. In a folder, the first index file's block
+// that is usable, as the reader takes it when index0's is damaged; with none usable, the first one read,
+// so that the caller can say what is wrong with it.
 bool readParameterBlock(const std::string& path, StoreKind kind, rfs::disk_param_t& param) {
     if (kind != StoreKind::Directory)
         return ReadOnlyFile(path).readAt(param, rfs::kDiskParamOffset);
+    bool read = false;
     for (int copy = 0; copy < rfs::kIndexCopies; ++copy) {
+        rfs::disk_param_t block{};
         const ReadOnlyFile file(indexFileName(path, copy));
-        if (file.isOpen())
-            return file.readAt(param, rfs::kDiskParamOffset);
+        if (!file.isOpen() || !file.readAt(block, rfs::kDiskParamOffset))
+            continue;
+        if (!read || usableBlock(block))
+            param = block;
+        read = true;
+        if (usableBlock(block))
+            return true;
     }
-    return false;
+    return read;
 }
 
 // Where a partition's index copy starts: in its own index file in a folder, on the drive otherwise.

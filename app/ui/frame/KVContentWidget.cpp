@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include "AppConfig.h"
 #include "Dialog_Base.h"
 #include "DiskPresence.h"
 #include "ExportPieces.h"
@@ -42,6 +43,7 @@ constexpr int kTextChooserTitle = 142;
 constexpr int kTextTickADisk = 144;
 constexpr int kTextDiskGone = 149;
 constexpr int kTextRepairQuestion = 198;
+constexpr int kTextRepairedInMemory = 217;
 constexpr int kTextChannelsOutOfReach = 199;
 
 constexpr int kMaxCardFolders = 10;
@@ -156,12 +158,15 @@ bool KVContentWidget::repairConfirmed(const tarn::StoreLocation& location) {
 }
 
 bool KVContentWidget::attachStore(const tarn::StoreLocation& location) {
-    if (!repairConfirmed(location))
+    // Images and disks hold evidence: unless the user allowed it, nothing is written to them.
+    const AppConfig& config = AppConfig::instance();
+    const bool writeProtected = !location.directory && config.value(config.neverWriteToMedium) != 0;
+    if (!writeProtected && !repairConfirmed(location))
         return false;
     stopAll();
     createSearch(location.card);
     const QString path = QString::fromStdString(location.path);
-    if (!search_->initDisk(path, location.directory)) {
+    if (!search_->initDisk(path, location.directory, writeProtected)) {
         showAttachFailure(path + " cannot be attached: the reader refused it with code " +
                           QString::number(search_->attachFailure()));
         delete search_;
@@ -177,6 +182,8 @@ bool KVContentWidget::attachStore(const tarn::StoreLocation& location) {
     if (watchedDisk_)
         diskCheck_.start();
     emit setplayTypeSig(isHdd_);
+    if (writeProtected && location.probe.attachWouldWrite())
+        notice(LanguageTable::text(kTextRepairedInMemory));
     // Looked at again: the attach may have closed the recording the recorder left open.
     std::string reason;
     const std::optional<tarn::StoreProbe> attached = tarn::probeStore(location.path, reason);

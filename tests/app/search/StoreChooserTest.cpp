@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "AppConfig.h"
 #include "Dialog_Base.h"
 #include "KVComboBox.h"
 #include "DiskScanner.h"
@@ -26,6 +27,8 @@
 #include "LanguageTable.h"
 #include "../ShownNotice.h"
 #include "Model_MsgHelper.h"
+#include "ScenarioParts.h"
+#include "StoreReader.h"
 #include "SysfsTree.h"
 #include "kvDiskinfoModel.h"
 #include "kvSelectdiskwidget.h"
@@ -110,6 +113,12 @@ QPushButton* buttonNamed(QWidget& parent, const QString& text) {
 
 }  // namespace
 
+// The user turned "Never write to the medium" off for the life of the object.
+struct WritingAllowed {
+    WritingAllowed() { userSettings().setValue(AppConfig::instance().neverWriteToMedium.key, 0); }
+    ~WritingAllowed() { userSettings().remove(AppConfig::instance().neverWriteToMedium.key); }
+};
+
 class StoreChooserTest : public QObject {
     Q_OBJECT
 
@@ -170,6 +179,10 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
+        // The user settings file, and the folders the program makes, live in a home of the test's own.
+        qputenv("HOME", (dir_.path() + "/home").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (dir_.path() + "/home/config").toUtf8());
+        setUserSettingsIdentity("corvane", "TarnPlayer");
         rfssim::quietCodecLogging();
         QVERIFY(LanguageTable::load(QCoreApplication::applicationDirPath() + "/Language/ENU.xml"));
         tree_ = std::make_unique<FakeSystemTree>(root());
@@ -210,7 +223,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
     }
 
-    void cleanupTestCase() { view_.reset(); }
+    void cleanupTestCase() {
+        view_.reset();
+        userSettings().sync();  // while the temporary home still exists
+    }
 
     void theChooserListsTheStoresAndChangesNothing() {
         const QByteArray before = hashOf(tree_->device("sda"));
@@ -245,6 +261,7 @@ private slots:
     }
 
     void cancellingTheRepairLeavesTheDiskAlone() {
+        const WritingAllowed allowed;
         const QByteArray before = hashOf(tree_->device("sda"));
         bool asked = false;
         choose([&](Dialog_Base&, kvSelectdiskwidget& chooser) {
@@ -262,6 +279,7 @@ private slots:
     }
 
     void confirmingTheRepairAttachesAndMarksTheMonth() {
+        const WritingAllowed allowed;
         const QByteArray before = hashOf(tree_->device("sda"));
         choose([&](Dialog_Base&, kvSelectdiskwidget& chooser) {
             tick(chooser, "/dev/sda");
@@ -463,6 +481,32 @@ private slots:
         // A removed entry makes room again.
         folders->SlotRemoveItem(100);
         QCOMPARE(folders->indexOfText("/media/card100"), -1);
+    }
+
+    // An image whose recorder lost power opens under the default setting without a question: its cut
+    // recording is listed, repaired in memory, while the image's bytes stay as they were.
+    void anUnfinishedImageOpensRepairedInMemoryOnly() {
+        const fs::path image = root() / "unfinished.img";
+        fs::copy_file(tree_->device("sdd"), image);  // a copy of sda as the recorder left it
+        const QByteArray before = hashOf(image);
+        bool asked = false;
+        onNextDialog([&](Dialog_Base& question) {
+            asked = true;
+            QTest::mouseClick(buttonNamed(question, LanguageTable::text(109)), Qt::LeftButton);
+        });
+        view_->openStore(QString::fromStdString(image.string()));
+        QVERIFY(!asked);
+        QVERIFY2(shownNotice().contains(LanguageTable::text(217)), qPrintable(shownNotice()));
+        waitForMarks();
+        Search day(3, rfs::CalendarTime{2026, 11, 12, 0, 0, 0}, rfs::CalendarTime{2026, 11, 12, 23, 59, 59}, 2);
+        const int handle = tarn::hddStoreReader().findStart(*day.get(), nullptr);
+        QVERIFY(handle >= 0);
+        std::vector<rfs_event_t> events;
+        QCOMPARE(tarn::hddStoreReader().events(handle, 0, events), 0);
+        tarn::hddStoreReader().findStop(handle);
+        QCOMPARE(events.size(), std::size_t{1});
+        QCOMPARE(int(events[0].start.hour), 9);
+        QCOMPARE(hashOf(image), before);
     }
 };
 

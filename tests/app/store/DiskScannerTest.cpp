@@ -11,6 +11,7 @@
 
 #include "DiskScanner.h"
 #include "FakeSystemTree.h"
+#include "StoreLocation.h"
 #include "StoreProbe.h"
 #include "SysfsTree.h"
 #include "TempDir.h"
@@ -281,6 +282,24 @@ TEST_F(DiskScannerTest, ADeviceClosedByItsModeIsUnreadable) {
     fs::permissions(device, fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_EQ(found.unreadable.size(), 2u);
     EXPECT_EQ(found.unreadable[0].devicePath, device.string());
+}
+
+TEST_F(DiskScannerTest, LocatingAStoreTheUserMayNotOpenNamesTheWaysToReadIt) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root opens a file of mode 000, so the refusal cannot show";
+    const fs::path folder = dir_->path() / "closed folder";
+    fs::create_directories(folder);
+    for (const fs::path& path : {tree_->device("sdb"), folder}) {
+        const fs::perms mode = fs::status(path).permissions();
+        fs::permissions(path, fs::perms::none);
+        std::string reason;
+        const auto location = locateStore(path.string(), tree_->paths(), reason);
+        fs::permissions(path, mode);
+        EXPECT_FALSE(location) << path;
+        EXPECT_EQ(reason, unreadableStoreText(path.string()));
+        for (const char* way : {"rights to read block devices", "\"disk\" group", "image of the disk made with dd"})
+            EXPECT_NE(reason.find(way), std::string::npos) << way;
+    }
 }
 
 TEST_F(DiskScannerTest, LeavesEveryStoreByteIdentical) {
