@@ -27,6 +27,9 @@ constexpr int kNoPreviousEvent = -27;
 // Seek results that concern the read handle or the store, not the event sought.
 constexpr int kBadReadHandle = -4;
 constexpr int kStoreDetached = -6;
+// Seek results of a medium that would not give the event's data file or key-frame index.
+constexpr int kDataFileUnopened = -13;
+constexpr int kKeyFramesUnread = -15;
 constexpr int kFailed = -1;
 // The longest picture list the reader gives one search, and the room a picture is read into.
 constexpr int kMaxListedPictures = 5000;
@@ -472,7 +475,10 @@ int ReaderFrameSource::walkToNeighbour() {
         }
         // A neighbour that cannot be read is passed over. Without the reader's handles or the store every
         // further one fails the same way, and running out of them would look like the recording's end.
-        if (sought == kBadReadHandle || sought == kStoreDetached) {
+        // One the medium would not read is a failure too: passed over, its frames would be missing from
+        // an export that still ends normally.
+        if (sought == kBadReadHandle || sought == kStoreDetached || sought == kDataFileUnopened ||
+            sought == kKeyFramesUnread) {
             mRunProc = FrameProc_failed;
             return sought;
         }

@@ -57,8 +57,8 @@ struct KeyFrameEntry {
 };
 
 // The event's newest key-frame entry: the one just above the "Iend" slot, searched downward from
-// kf_top in 64 KiB pieces.
-std::optional<KeyFrameEntry> lastKeyFrame(const DataFile& data, const rfs::index_event_info& event) {
+// kf_top in 64 KiB pieces. `unreadable` tells a failed read from an index without the entry.
+std::optional<KeyFrameEntry> lastKeyFrame(const DataFile& data, const rfs::index_event_info& event, bool& unreadable) {
     const uint32_t entrySize = keyFrameEntrySize();
     const uint32_t entriesPerPiece = kKeyFramePiece / entrySize;
     if (event.kf_top % entrySize != 0 || event.kf_top > data.size)
@@ -69,8 +69,10 @@ std::optional<KeyFrameEntry> lastKeyFrame(const DataFile& data, const rfs::index
         if (top < kKeyFramePiece + data.mediaStart)
             break;
         const uint64_t bottom = top - kKeyFramePiece;
-        if (!data.readEntries(piece.data(), bottom, entriesPerPiece))
+        if (!data.readEntries(piece.data(), bottom, entriesPerPiece)) {
+            unreadable = true;
             return std::nullopt;
+        }
         for (uint32_t i = entriesPerPiece; i-- > 0;) {
             if (piece[i].magic != rfs::kIFrameEndMagic)
                 continue;
@@ -84,6 +86,7 @@ std::optional<KeyFrameEntry> lastKeyFrame(const DataFile& data, const rfs::index
             KeyFrameEntry above{{}, static_cast<uint32_t>(top)};
             if (!data.readEntries(&above.entry, top, 1)) {
                 message("read iframe failed\n");
+                unreadable = true;
                 return std::nullopt;
             }
             return above;
@@ -94,14 +97,16 @@ std::optional<KeyFrameEntry> lastKeyFrame(const DataFile& data, const rfs::index
 }
 
 // Where the event's motion-bit records end: the "MoBi"/"tEnd" marker below the media start.
-uint32_t mobitEnd(const DataFile& data, const rfs::index_event_info& event) {
+uint32_t mobitEnd(const DataFile& data, const rfs::index_event_info& event, bool& unreadable) {
     message("m_start:%d\n", static_cast<int>(event.mobit_start));
     std::vector<rfs::mobit_info_t> records(kMobitReadBytes / kMobitSize);
     for (uint64_t at = event.mobit_start; at + kMobitSize <= data.mediaStart;) {
         const std::size_t count =
             std::min<std::size_t>(records.size(), static_cast<std::size_t>((data.mediaStart - at) / kMobitSize));
-        if (!data.read(records.data(), at, count))
+        if (!data.read(records.data(), at, count)) {
+            unreadable = true;
             break;
+        }
         for (std::size_t i = 0; i < count; ++i)
             if (records[i].magic == rfs::kMobitMagic && records[i].magic2 == rfs::kMobitEndMagic) {
                 message("m_end:%d\n", static_cast<int>(at + i * kMobitSize));
@@ -114,9 +119,10 @@ uint32_t mobitEnd(const DataFile& data, const rfs::index_event_info& event) {
 }
 
 // Completes an event the recorder was still writing, from its key-frame index and motion bits. False
-// when its newest key frame cannot be found: the event is then dropped.
-bool completeEvent(const DataFile& data, rfs::index_event_info& event) {
-    const auto last = lastKeyFrame(data, event);
+// when its newest key frame cannot be found: the event is then dropped. A read that fails sets
+// `unreadable` instead: nothing may then be decided from what could not be read.
+bool completeEvent(const DataFile& data, rfs::index_event_info& event, bool& unreadable) {
+    const auto last = lastKeyFrame(data, event, unreadable);
     if (!last)
         return false;
     // The entry comes from the medium: its frame must lie inside the event's data, below the index.
@@ -125,7 +131,7 @@ bool completeEvent(const DataFile& data, rfs::index_event_info& event) {
         return false;
     // Where the motion-bit fields hold the event's thumbnail they are the recorder's and stay.
     if (!readerProfile().eventsCarryThumbnails)
-        event.mobit_end = mobitEnd(data, event);
+        event.mobit_end = mobitEnd(data, event, unreadable);
     event.magic = rfs::kEventMagic;
     event.end_time = last->entry.time;
     event.data_len = static_cast<uint32_t>(last->entry.offset + length - event.data_start);
@@ -201,7 +207,14 @@ bool repairRecordingFile(const IndexLocation& where, uint32_t index, rfs::index_
             open->event_no = static_cast<uint16_t>(k + 1);
         }
         message("chn%d repair event%u\n", file.chn, k);
-        const bool completed = completeEvent(data, *open);
+        bool unreadable = false;
+        const bool completed = completeEvent(data, *open, unreadable);
+        // Dropping the event or closing the file now would lose the event for good; left open, the
+        // next attach repairs it once its data read again.
+        if (unreadable) {
+            message("chn%d read event data err!\n", file.chn);
+            return false;
+        }
         if (!completed)
             open->magic = 0;
         if (!writeIndex(where, block + k * sizeof(rfs::index_event_info), &*open, sizeof *open)) {
