@@ -35,11 +35,14 @@ bool readTimes(std::span<const uint8_t> body, SampleTables& tables) {
     return in.ok();
 }
 
-bool readSizes(std::span<const uint8_t> body, SampleTables& tables) {
+bool readSizes(std::span<const uint8_t> body, SampleTables& tables, std::size_t maxSamples) {
     ByteReader in(body);
     in.u32();
     const uint32_t constant = in.u32();
     const uint32_t count = in.u32();
+    // A few bytes of table may claim millions of samples of one size: refused before they are laid out.
+    if (count > maxSamples)
+        return false;
     if (constant != 0) {
         if (!in.ok() || count > (64u << 20))  // far beyond any recording; refuse to allocate
             return false;
@@ -131,7 +134,7 @@ std::optional<std::vector<ParsedSample>> layOutSamples(const SampleTables& table
     return samples;
 }
 
-std::optional<ParsedTrack> parseTrack(std::span<const uint8_t> trak) {
+std::optional<ParsedTrack> parseTrack(std::span<const uint8_t> trak, std::size_t maxSamples) {
     ParsedTrack track;
     const auto tkhd = childBox(trak, "tkhd");
     const auto mdia = childBox(trak, "mdia");
@@ -164,9 +167,9 @@ std::optional<ParsedTrack> parseTrack(std::span<const uint8_t> trak) {
     const auto stco = childBox(*stbl, "stco");
     const auto co64 = childBox(*stbl, "co64");
     const auto stss = childBox(*stbl, "stss");
-    if (!stts || !stsz || !stsc || !(stco || co64) || !readTimes(*stts, tables) || !readSizes(*stsz, tables) ||
-        !readChunkRuns(*stsc, tables) || !readOffsets(stco ? *stco : *co64, !stco, tables) ||
-        (stss && !readSyncSamples(*stss, tables)))
+    if (!stts || !stsz || !stsc || !(stco || co64) || !readTimes(*stts, tables) ||
+        !readSizes(*stsz, tables, maxSamples) || !readChunkRuns(*stsc, tables) ||
+        !readOffsets(stco ? *stco : *co64, !stco, tables) || (stss && !readSyncSamples(*stss, tables)))
         return std::nullopt;
     auto samples = layOutSamples(tables);
     if (!samples)
@@ -198,14 +201,14 @@ std::optional<std::span<const uint8_t>> childBox(std::span<const uint8_t> body, 
     return std::nullopt;
 }
 
-std::optional<std::vector<ParsedTrack>> parseMovie(std::span<const uint8_t> moovBody) {
+std::optional<std::vector<ParsedTrack>> parseMovie(std::span<const uint8_t> moovBody, std::size_t maxSamples) {
     std::vector<ParsedTrack> tracks;
     for (std::size_t at = 0; at + 8 <= moovBody.size();) {
         const uint32_t size = readBe32(&moovBody[at]);
         if (size < 8 || size > moovBody.size() - at)
             return std::nullopt;
         if (std::memcmp(&moovBody[at + 4], "trak", 4) == 0) {
-            auto track = parseTrack(moovBody.subspan(at + 8, size - 8));
+            auto track = parseTrack(moovBody.subspan(at + 8, size - 8), maxSamples);
             if (!track)
                 return std::nullopt;
             tracks.push_back(std::move(*track));

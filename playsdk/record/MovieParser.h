@@ -28,7 +28,8 @@ struct ParsedTrack {
 // or when a box size runs past the end.
 std::optional<std::span<const uint8_t>> childBox(std::span<const uint8_t> body, const char* type);
 
-// The tracks of a moov box body; nullopt when a table is malformed or inconsistent.
-std::optional<std::vector<ParsedTrack>> parseMovie(std::span<const uint8_t> moovBody);
+// The tracks of a moov box body; nullopt when a table is malformed or inconsistent, or when a track has
+// more than maxSamples samples.
+std::optional<std::vector<ParsedTrack>> parseMovie(std::span<const uint8_t> moovBody, std::size_t maxSamples);
 
 }  // namespace kvplay::record

@@ -98,9 +98,15 @@ int Mp4FileReader::open(const std::string& path) {
 }
 
 int Mp4FileReader::loadTables(std::span<const uint8_t> moovBody, std::span<const uint8_t> tableBody) {
-    const auto tracks = parseMovie(moovBody);
     const auto saved = parseFrameHeaderTable(tableBody);
-    if (!tracks || !saved || saved->empty())
+    if (!saved || saved->empty())
+        return -1;
+    // Every sample read has a saved header, so no track can have more samples than the table's longest.
+    std::size_t maxSamples = 0;
+    for (const TrackHeaders& t : *saved)
+        maxSamples = std::max(maxSamples, t.headers.size());
+    const auto tracks = parseMovie(moovBody, maxSamples);
+    if (!tracks)
         return -1;
     auto trackOf = [&](const char* handler) -> const ParsedTrack* {
         for (const ParsedTrack& track : *tracks)

@@ -1,5 +1,6 @@
 // Searching SD cards: the card's event records, the count search, the day timeline, the class of
 // cards a find_mode visits, and the card-wide queries.
+#include <algorithm>
 #include <cstring>
 
 #include "SdReaderFixture.h"
@@ -121,6 +122,31 @@ TEST_F(SdCountSearch, EndTimeBoundsTheFirstDayAndItsRangeIsChecked) {
     EXPECT_EQ(countSearch(-1), -1);
     EXPECT_EQ(countSearch(1, rfs::toRfsTime(rfs::packTime(at(1, 12, 0)))), -1);
     EXPECT_TRUE(said("search time err\n"));
+}
+
+// A partition record whose recording start was damaged to decades back: the count search still ends at
+// the earliest day with every event, after a few dozen day searches rather than one for every day.
+TEST_F(SdSearch, CountSearchFromADamagedStartTimeStaysShort) {
+    const TestStore store =
+        write(card({recording(1, at(7, 9, 0), at(7, 9, 1)), recording(2, at(9, 10, 0), at(9, 10, 1))}), "card");
+    for (int copy = 0; copy < rfs::kIndexCopies; ++copy) {
+        rfs::part_info_t info = store.partInfo(0, copy);
+        info.rec_start = rfs::packTime(rfs::CalendarTime{2000, 1, 1, 0, 0, 0});
+        store.setPartInfo(0, copy, info);
+    }
+    ASSERT_EQ(attach(store), 0);
+
+    Search search(3, at(1, 0, 0), at(1, 0, 0), 8);
+    search.param.find_mode = 4;
+    search.param.end = rfs_time_t{};  // from the latest recording
+    const int handle = rfs_find_start(search.get(), nullptr, 50);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(total(handle), 2);
+    rfs_find_stop(handle);
+    const auto daySearches = std::count_if(lines_.begin(), lines_.end(), [](const std::string& line) {
+        return line.find("count = ") != std::string::npos;
+    });
+    EXPECT_LT(daySearches, 100);  // one a day would be almost ten thousand
 }
 
 TEST_F(SdSearch, DayTimelineMarksTheHalfHoursOfEachRecordType) {

@@ -1,5 +1,7 @@
 #include "CountSearch.h"
 
+#include <algorithm>
+
 #include "MessageLine.h"
 #include "RecordingSpan.h"
 #include "SearchControl.h"
@@ -51,7 +53,8 @@ int32_t runCountSearch(const rfs_find_param_t& param, void* out, int num) {
     rfs_find_param_t daySearch = param;
     daySearch.find_mode = 0;
     daySearch.end = timeOfDay(lastDay, 23, 59, 59);
-    for (int64_t day = lastDay;; --day) {
+    // A search from `day` on; enough: it lists at least num events.
+    auto searchFrom = [&](int64_t day, bool& enough) {
         daySearch.start = timeOfDay(day, 0, 0, 0);
         const int32_t handle = findStart(&daySearch, out);
         if (handle < 0) {
@@ -60,12 +63,38 @@ int32_t runCountSearch(const rfs_find_param_t& param, void* out, int num) {
         }
         const int count = listedEvents(handle);
         message("count = %d\n", count);
-        if (count >= num || day <= firstDay)
+        enough = count >= num;
+        return handle;
+    };
+
+    // The answer is the latest day from which enough events are listed, else the earliest recording
+    // day. Moving the day back only adds events, so the days are stepped back in doubling strides and
+    // the last stride halved: a damaged start time decades back costs a few dozen searches, not one a day.
+    int64_t tooFewDay = lastDay;
+    int64_t day = lastDay;
+    for (int64_t stride = 1;; stride *= 2) {
+        bool enough = false;
+        const int32_t handle = searchFrom(day, enough);
+        if (handle < 0 || (enough && day == lastDay) || (!enough && day <= firstDay))
             return handle;
         findStop(handle);
-        message("intput day   = %d  , starttime day = %d\n", rfs::unpackTime(rfs::packTime(daySearch.start)).day,
-                rfs::unpackTime(recorded.start).day);
+        if (enough)
+            break;
+        tooFewDay = day;
+        day = std::max(firstDay, lastDay - stride);
     }
+    int64_t enoughDay = day;
+    while (tooFewDay - enoughDay > 1) {
+        const int64_t middle = enoughDay + (tooFewDay - enoughDay) / 2;
+        bool enough = false;
+        const int32_t handle = searchFrom(middle, enough);
+        if (handle < 0)
+            return handle;
+        findStop(handle);
+        (enough ? enoughDay : tooFewDay) = middle;
+    }
+    bool listedEnough = false;
+    return searchFrom(enoughDay, listedEnough);
 }
 
 }  // namespace kvrfs

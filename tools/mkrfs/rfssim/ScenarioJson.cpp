@@ -205,7 +205,10 @@ PictureSeries readPictureSeries(const Node& node) {
     if (node.has("power_loss")) {
         const Node loss = node.child("power_loss");
         loss.allowOnly({"pend_lost"});
-        loss.readBool("pend_lost", series.powerLoss.emplace().pendLost);
+        // Assigned rather than emplaced: clang cannot default-construct a nested struct with member
+        // initialisers inside its own enclosing class's optional.
+        series.powerLoss = PictureSeries::PowerLoss{};
+        loss.readBool("pend_lost", series.powerLoss->pendLost);
     }
     return series;
 }
