@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SeedMode.h"
 #include "KVPlayHDD.h"
 #include "StoreFixture.h"
 #include "rfs/DiskParam.h"
@@ -85,11 +86,7 @@ void writeSeeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (storefuzz::seedMode()) {
-        writeSeeds();
-        std::exit(0);
-    }
-    return 0;
+    return fuzzseeds::writeSeedsWhenAsked([](const std::string&) { writeSeeds(); });
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "SeedMode.h"
 #include "KVPlay.h"
 #include "LogSink.h"
 #include "SeedRecords.h"
@@ -57,7 +58,7 @@ void writeSeeds(const std::string& folder) {
     const Records h265 = fuzzseeds::videoRecords(rfssim::VideoCodecKind::H265, rfs::CodecH265, 6, 3, 6, 6 * kFrameUs);
     const Records mjpeg = fuzzseeds::mjpegRecords(2, 12, 12 * kFrameUs);
     fuzzseeds::writeSeed(folder, "h264", pack(h264));
-    fuzzseeds::writeSeed(folder, "h265-alaw", pack(fuzzseeds::withAlaw(h265)));
+    fuzzseeds::writeSeed(folder, "h265-alaw", pack(withAlaw(h265)));
     // One codec after another in one instance: the decoder is replaced twice.
     Records mixed(h264.begin(), h264.begin() + 3);
     mixed.insert(mixed.end(), h265.begin(), h265.begin() + 3);
@@ -93,11 +94,7 @@ void* startInstance() {
 
 // With TARN_FUZZ_SEEDS=folder the program writes its seed inputs there and ends, before any fuzzing.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* folder = fuzzseeds::seedFolder()) {
-        writeSeeds(folder);
-        std::_Exit(0);  // the encoders' libraries keep memory to the end: no leak check
-    }
-    return 0;
+    return fuzzseeds::writeSeedsWhenAsked([](const std::string& folder) { writeSeeds(folder); }, std::_Exit);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

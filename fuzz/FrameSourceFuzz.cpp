@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SeedMode.h"
 #include "DiskSession.h"
 #include "ReaderFrameSource.h"
 #include "StoreReader.h"
@@ -145,11 +146,7 @@ void readWithFrameSource(uint8_t mode, uint8_t step, uint8_t seekSecond) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (storefuzz::seedMode()) {
-        writeSeeds();
-        std::exit(0);
-    }
-    return 0;
+    return fuzzseeds::writeSeedsWhenAsked([](const std::string&) { writeSeeds(); });
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

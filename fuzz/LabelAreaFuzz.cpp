@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "SeedMode.h"
 #include "DiskSession.h"
 #include "rfs/LabelRecords.h"
 #include "rfs/PictureRecords.h"
@@ -136,11 +137,7 @@ void readPictures(uint8_t channels, uint8_t options) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (storefuzz::seedMode()) {
-        writeSeeds();
-        std::exit(0);
-    }
-    return 0;
+    return fuzzseeds::writeSeedsWhenAsked([](const std::string&) { writeSeeds(); });
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "SeedMode.h"
 #include "LanguageTable.h"
 
 namespace {
@@ -25,11 +26,8 @@ void writeSeeds(const QString& folder) {
 
 // With TARN_FUZZ_SEEDS=folder the program writes its seed inputs there and ends, before any fuzzing.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* folder = std::getenv("TARN_FUZZ_SEEDS")) {
-        writeSeeds(QString::fromLocal8Bit(folder));
-        std::_Exit(0);  // the encoders' libraries keep memory to the end: no leak check
-    }
-    return 0;
+    return fuzzseeds::writeSeedsWhenAsked(
+        [](const std::string& folder) { writeSeeds(QString::fromStdString(folder)); }, std::_Exit);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

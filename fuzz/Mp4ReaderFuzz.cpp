@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SeedMode.h"
 #include "CKVMP4RecordFile.h"
 #include "Mp4FileReader.h"
 #include "SeedRecords.h"
@@ -57,7 +58,7 @@ void writeSeeds(const std::string& folder) {
     // One picture: small enough that most mutations land in the tables.
     writeMp4(folder + "/h264-one.mp4", fuzzseeds::videoRecords(VideoCodecKind::H264, rfs::CodecH264, 1, 1));
     writeMp4(folder + "/h265-alaw.mp4",
-             fuzzseeds::withAlaw(fuzzseeds::videoRecords(VideoCodecKind::H265, rfs::CodecH265, 4, 2)));
+             withAlaw(fuzzseeds::videoRecords(VideoCodecKind::H265, rfs::CodecH265, 4, 2)));
     // Virtual key frames: a jump to one decodes its I frame first.
     auto withVirtual = fuzzseeds::videoRecords(VideoCodecKind::H264, rfs::CodecH264, 6, 3);
     withVirtual[3][4] = rfs::FrameVirtual;
@@ -98,11 +99,7 @@ void readOn(Mp4FileReader& reader, uint64_t fileSize) {
 
 // With TARN_FUZZ_SEEDS=folder the program writes its seed inputs there and ends, before any fuzzing.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* folder = fuzzseeds::seedFolder()) {
-        writeSeeds(folder);
-        std::_Exit(0);  // the encoders' libraries keep memory to the end: no leak check
-    }
-    return 0;
+    return fuzzseeds::writeSeedsWhenAsked([](const std::string& folder) { writeSeeds(folder); }, std::_Exit);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "SeedMode.h"
 #include "DiskSession.h"
 #include "rfs/IndexRecords.h"
 
@@ -87,11 +88,7 @@ void walkCursor(int handle, int slot, int steps) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (storefuzz::seedMode()) {
-        writeSeeds();
-        std::exit(0);
-    }
-    return 0;
+    return fuzzseeds::writeSeedsWhenAsked([](const std::string&) { writeSeeds(); });
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "SeedMode.h"
 #include "KVPlaySD.h"
 #include "StoreFixture.h"
 #include "rfs/IndexRecords.h"
@@ -136,11 +137,7 @@ void readEvent(const rfs_sd_event_t& event, uint8_t mode) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (storefuzz::seedMode()) {
-        writeSeeds();
-        std::exit(0);
-    }
-    return 0;
+    return fuzzseeds::writeSeedsWhenAsked([](const std::string&) { writeSeeds(); });
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

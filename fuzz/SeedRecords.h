@@ -16,11 +16,6 @@ namespace fuzzseeds {
 
 using Records = std::vector<std::vector<uint8_t>>;
 
-// The folder named by TARN_FUZZ_SEEDS: when it is set, a target writes its seeds there and exits.
-inline const char* seedFolder() {
-    return std::getenv("TARN_FUZZ_SEEDS");
-}
-
 inline Records videoRecords(rfssim::VideoCodecKind kind, uint8_t codec, int frames, int gop, uint32_t firstNo = 0,
                             int64_t firstUs = 0) {
     rfssim::quietCodecLogging();
@@ -40,18 +35,6 @@ inline Records mjpegRecords(int frames, uint32_t firstNo = 0, int64_t firstUs = 
         const uint64_t time = kStartUs + firstUs + static_cast<int64_t>(i) * kFrameUs;
         const auto jpeg = rfssim::encodeJpeg(painter.paint(static_cast<int64_t>(time), i));
         records.push_back(videoRecord(rfs::CodecMjpeg, true, firstNo + static_cast<uint32_t>(i), time, 160, 96, jpeg));
-    }
-    return records;
-}
-
-// 40 ms A-law frames after each video frame, at its time.
-inline Records withAlaw(const Records& video) {
-    Records records;
-    for (std::size_t i = 0; i < video.size(); ++i) {
-        records.push_back(video[i]);
-        const uint64_t time = rfs::readFrameHeader(video[i].data()).Time;
-        const auto block = rfssim::alawToneBlock(1, rfssim::sampleNumberAt(static_cast<int64_t>(time)));
-        records.push_back(audioRecord(rfs::CodecG711A, static_cast<uint32_t>(i), time, 8000, block));
     }
     return records;
 }

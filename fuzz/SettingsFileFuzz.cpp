@@ -16,6 +16,7 @@
 #include <fstream>
 #include <string>
 
+#include "SeedMode.h"
 #include "ShippedSettings.h"
 
 namespace {
@@ -50,11 +51,7 @@ bool refill(int fd, const uint8_t* data, size_t size, const timespec& generation
 
 // With TARN_FUZZ_SEEDS=folder the program writes its seed inputs there and ends, before any fuzzing.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* folder = std::getenv("TARN_FUZZ_SEEDS")) {
-        writeSeeds(folder);
-        std::_Exit(0);  // the encoders' libraries keep memory to the end: no leak check
-    }
-    return 0;
+    return fuzzseeds::writeSeedsWhenAsked([](const std::string& folder) { writeSeeds(folder); }, std::_Exit);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

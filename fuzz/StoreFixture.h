@@ -302,8 +302,6 @@ inline void writeSeed(const std::string& name, const std::vector<uint8_t>& bytes
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline bool seedMode() { return std::getenv("TARN_FUZZ_SEEDS") != nullptr; }
-
 // Reads the input from the front, giving zeros once it is used up.
 class InputReader {
 public:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rfs/FrameRecord.h"
+#include "rfssim/AlawTone.h"
 #include "rfssim/VideoEncoder.h"
 
 constexpr uint64_t kStartUs = 1'709'633'000'000'000;  // 2024-03-05 10:03:20
@@ -49,6 +50,18 @@ inline std::vector<uint8_t> audioRecord(uint8_t codec, uint32_t frameNo, uint64_
     header.audio.bitsPerSample = 16;
     header.audio.blockSize = static_cast<uint16_t>(payload.size());
     return makeRecord(header, payload);
+}
+
+// 40 ms A-law frames from the simulator's tone, each after the video frame of the same time.
+inline std::vector<std::vector<uint8_t>> withAlaw(const std::vector<std::vector<uint8_t>>& video) {
+    std::vector<std::vector<uint8_t>> records;
+    for (std::size_t i = 0; i < video.size(); ++i) {
+        records.push_back(video[i]);
+        const uint64_t time = rfs::readFrameHeader(video[i].data()).Time;
+        const auto block = rfssim::alawToneBlock(1, rfssim::sampleNumberAt(static_cast<int64_t>(time)));
+        records.push_back(audioRecord(rfs::CodecG711A, static_cast<uint32_t>(i), time, 8000, block));
+    }
+    return records;
 }
 
 // Encoded pictures of the simulator's scene, Annex B with parameter sets before each key frame.

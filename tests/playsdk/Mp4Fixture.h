@@ -62,18 +62,6 @@ protected:
         return times;
     }
 
-    // 40 ms A-law frames from the simulator's tone, appended after the video frame of the same time.
-    static std::vector<std::vector<uint8_t>> withAlaw(const std::vector<std::vector<uint8_t>>& video) {
-        std::vector<std::vector<uint8_t>> records;
-        for (std::size_t i = 0; i < video.size(); ++i) {
-            records.push_back(video[i]);
-            const uint64_t time = rfs::readFrameHeader(video[i].data()).Time;
-            const auto block = rfssim::alawToneBlock(1, rfssim::sampleNumberAt(static_cast<int64_t>(time)));
-            records.push_back(audioRecord(rfs::CodecG711A, static_cast<uint32_t>(i), time, 8000, block));
-        }
-        return records;
-    }
-
     TempDir dir;
     std::filesystem::path sourceStream;
 };

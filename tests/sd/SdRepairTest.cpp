@@ -34,6 +34,18 @@ protected:
     TestStore store_;
     rfssim::StoreManifest manifest_;
     rfs::disk_param_t param_{};
+
+    // The last event, the one the recorder was writing at 10:00, is found and delivers frames.
+    static void expectTheCutRecordingReads(const rfs_sd_event_t& last) {
+        EXPECT_EQ(last.start.hour, 10);
+        const int reader = rfs_read_start(0);
+        ASSERT_GE(reader, 0);
+        ASSERT_EQ(rfs_tseek(reader, &last.start, 1, 0, &last), 0);
+        std::vector<unsigned char> buffer(1 << 20);
+        int skip = 0;
+        EXPECT_GT(rfs_read(reader, buffer.data(), static_cast<int>(buffer.size()), &skip, nullptr), skip);
+        rfs_read_stop(reader);
+    }
 };
 
 TEST_F(SdRepair, ClosesTheOpenFileWithTheCardLayouts) {
@@ -88,14 +100,7 @@ TEST_F(SdRepair, TheLastRecordingOfTheCardIsListedAndReadable) {
     const std::size_t expected = 1 + manifest_.files.at(1).events.size();
     ASSERT_EQ(events.size(), expected);
     const rfs_sd_event_t& last = events.back();
-    EXPECT_EQ(last.start.hour, 10);
-
-    const int reader = rfs_read_start(0);
-    ASSERT_GE(reader, 0);
-    ASSERT_EQ(rfs_tseek(reader, &last.start, 1, 0, &last), 0);
-    std::vector<unsigned char> buffer(1 << 20);
-    int skip = 0;
-    EXPECT_GT(rfs_read(reader, buffer.data(), static_cast<int>(buffer.size()), &skip, nullptr), skip);
+    expectTheCutRecordingReads(last);
 
     uint8_t bits[32] = {};
     ASSERT_EQ(rfs_is_chn_have_record(bits, last.start, last.end), 0);
@@ -110,15 +115,7 @@ TEST_F(SdRepair, UnderWriteProtectionTheCardReadsAsRepairedAndStaysAsItWas) {
     int handle = -1;
     const std::vector<rfs_sd_event_t> events = listed(0, at(1, 0, 0), at(1, 23, 59), handle);
     ASSERT_EQ(events.size(), 1 + manifest_.files.at(1).events.size()) << "the cut recording's last event is listed";
-    const rfs_sd_event_t& last = events.back();
-    EXPECT_EQ(last.start.hour, 10);
-    const int reader = rfs_read_start(0);
-    ASSERT_GE(reader, 0);
-    ASSERT_EQ(rfs_tseek(reader, &last.start, 1, 0, &last), 0);
-    std::vector<unsigned char> buffer(1 << 20);
-    int skip = 0;
-    EXPECT_GT(rfs_read(reader, buffer.data(), static_cast<int>(buffer.size()), &skip, nullptr), skip);
-    rfs_read_stop(reader);
+    expectTheCutRecordingReads(events.back());
     rfs_find_stop(handle);
     EXPECT_EQ(storeContent(store_.path), before);
 
