@@ -55,3 +55,18 @@ protected:
     TempDir dir_;
     std::vector<std::string> lines_;
 };
+
+// Two complete events of 10 s, then a recording cut by a power loss inside its event.
+inline rfssim::Scenario lostInTheThirdEvent(StoreLayout layout) {
+    rfssim::Scenario s;
+    s.layout = layout;
+    s.channels = 1;
+    s.video = tinyVideo();
+    s.partitions = {rfssim::PartitionSettings{4, 0x0F}};
+    rfssim::Recording complete = recording(1, at(1, 9, 0), at(1, 9, 0, 20));
+    complete.eventSeconds = 10;
+    rfssim::Recording lost = recording(1, at(1, 9, 1), at(1, 9, 1, 10));
+    lost.powerLoss = rfssim::PowerLoss{};
+    s.recordings = {complete, lost};
+    return s;
+}

@@ -125,21 +125,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, WrittenInMemoryTest, ::testing::Values(AccessMod
 
 namespace {
 
-// Two complete events, then a recording cut by a power loss inside its event.
-rfssim::Scenario uncleanStore(StoreLayout layout) {
-    rfssim::Scenario s;
-    s.layout = layout;
-    s.channels = 1;
-    s.video = tinyVideo();
-    s.partitions = {rfssim::PartitionSettings{4, 0x0F}};
-    rfssim::Recording before = recording(1, at(1, 9, 0), at(1, 9, 0, 20));
-    before.eventSeconds = 10;
-    rfssim::Recording lost = recording(1, at(1, 9, 1), at(1, 9, 1, 10));
-    lost.powerLoss = rfssim::PowerLoss{};
-    s.recordings = {before, lost};
-    return s;
-}
-
 // The events of channel 0 on the first of December.
 std::vector<rfs_event_t> listed() {
     Search search(3, at(1, 0, 0), at(1, 23, 59, 59), 1);
@@ -170,13 +155,13 @@ bool sameEvent(const rfs_event_t& a, const rfs_event_t& b) {
 
 TEST_P(ProtectedAttach, ListsAndReadsAnUncleanStoreAsRepairedAndLeavesItAsItWas) {
     // The same store attached without protection shows what the repair makes of it.
-    const TestStore repaired = write(uncleanStore(GetParam()), "repaired");
+    const TestStore repaired = write(lostInTheThirdEvent(GetParam()), "repaired");
     ASSERT_EQ(attach(repaired), 0);
     const std::vector<rfs_event_t> expected = listed();
     ASSERT_EQ(expected.size(), 3u) << "the cut recording's last event survives the repair";
     ASSERT_EQ(KVrfs_remove_disk_hdd(0), 0);
 
-    const TestStore store = write(uncleanStore(GetParam()), "unclean");
+    const TestStore store = write(lostInTheThirdEvent(GetParam()), "unclean");
     const auto before = storeContent(store.path);
     ASSERT_EQ(KVrfs_set_write_protect_hdd(1), 0);
     ASSERT_EQ(attach(store), 0);
@@ -210,7 +195,7 @@ TEST_P(ProtectedAttach, ListsAndReadsAnUncleanStoreAsRepairedAndLeavesItAsItWas)
 }
 
 TEST_P(ProtectedAttach, RefusesLabelChanges) {
-    rfssim::Scenario s = uncleanStore(GetParam());
+    rfssim::Scenario s = lostInTheThirdEvent(GetParam());
     rfssim::ScenarioLabel label;
     label.channel = 1;
     label.time = at(1, 9, 0, 5);
@@ -268,7 +253,7 @@ TEST_F(DamagedFirstBlock, AttachesWithTheFirstIndexFileWhoseBlockIsValid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.used);
         lines_.clear();
-        const TestStore store = write(uncleanStore(StoreLayout::Directory), "store" + std::to_string(n++));
+        const TestStore store = write(lostInTheThirdEvent(StoreLayout::Directory), "store" + std::to_string(n++));
         for (int copy : c.damaged) {
             // Bytes flipped inside the block, the check sum left as it was.
             auto block = readRecord<rfs::disk_param_t>(store.indexFile(copy), rfs::kDiskParamOffset);

@@ -11,13 +11,15 @@ namespace kvrfs {
 
 using rfs::disk_param_t;
 
-std::optional<disk_param_t> readDiskParam(AccessMode mode, const std::string& path) {
-    const StoreFile file = StoreFile::openIndex(mode, path, -1, OpenFor::Read);
-    if (!file.isOpen()) {
-        message("open file %s failed\n", path.c_str());
-        message("open disk: %s\n", std::strerror(errno));
-        return std::nullopt;
-    }
+namespace {
+
+void reportUnopened(const std::string& path) {
+    message("open file %s failed\n", path.c_str());
+    message("open disk: %s\n", std::strerror(errno));
+}
+
+// The block at its offset in an opened drive or index file.
+std::optional<disk_param_t> readBlock(AccessMode mode, const StoreFile& file) {
     disk_param_t param;
     if (file.readAt(&param, rfs::kDiskParamOffset, sizeof param) != static_cast<int64_t>(sizeof param)) {
         if (mode == AccessMode::Raw)
@@ -27,6 +29,17 @@ std::optional<disk_param_t> readDiskParam(AccessMode mode, const std::string& pa
         return std::nullopt;
     }
     return param;
+}
+
+}  // namespace
+
+std::optional<disk_param_t> readDiskParam(AccessMode mode, const std::string& path) {
+    const StoreFile file = StoreFile::openIndex(mode, path, -1, OpenFor::Read);
+    if (!file.isOpen()) {
+        reportUnopened(path);
+        return std::nullopt;
+    }
+    return readBlock(mode, file);
 }
 
 bool validateDiskParam(const disk_param_t& param) {
@@ -61,21 +74,15 @@ std::optional<disk_param_t> readValidDiskParam(AccessMode mode, const std::strin
             continue;
         if (firstOpened < 0)
             firstOpened = copy;
-        disk_param_t param;
-        if (file.readAt(&param, rfs::kDiskParamOffset, sizeof param) != static_cast<int64_t>(sizeof param)) {
-            message("read file %s failed\n", file.name().c_str());
-            continue;
-        }
-        if (!validateDiskParam(param))
+        const auto param = readBlock(mode, file);
+        if (!param || !validateDiskParam(*param))
             continue;
         if (copy != firstOpened)
             message("disk param of index%d bad, use index%d\n", firstOpened, copy);
         return param;
     }
-    if (firstOpened < 0) {
-        message("open file %s failed\n", path.c_str());
-        message("open disk: %s\n", std::strerror(errno));
-    }
+    if (firstOpened < 0)
+        reportUnopened(path);
     return std::nullopt;
 }
 
