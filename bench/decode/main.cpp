@@ -11,10 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "GrainyStream.h"
 #include "KVPlay.h"
 #include "rfs/FrameRecord.h"
-#include "rfssim/ScenePainter.h"
-#include "rfssim/VideoEncoder.h"
 
 namespace {
 
@@ -24,7 +23,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kFrames = 500;
 constexpr int kRuns = 3;
 constexpr uint64_t kStartUs = 1'764'579'600'000'000;  // 2025-12-01 09:00:00
-constexpr int64_t kFrameUs = 40'000;
 
 struct Stream {
     std::vector<std::vector<uint8_t>> records;  // frame records for the instance
@@ -32,37 +30,15 @@ struct Stream {
 };
 
 Stream encode(const fs::path& work) {
-    const rfssim::VideoSettings settings{rfssim::VideoCodecKind::H264, 1920, 1080, 25, 50, 4'000'000, 2};
-    rfssim::VideoEncoder encoder(settings);
-    rfssim::ScenePainter painter(settings.width, settings.height, 1, "CH 1", settings.grain);
-    std::vector<rfssim::EncodedPacket> packets;
-    for (int i = 0; i < kFrames; ++i)
-        for (auto& p : encoder.encode(painter.paint(static_cast<int64_t>(kStartUs) + i * kFrameUs, i), i, i % 50 == 0))
-            packets.push_back(std::move(p));
-    for (auto& p : encoder.flush())
-        packets.push_back(std::move(p));
+    const std::vector<rfssim::EncodedPacket> packets = grainyStream(kFrames, static_cast<int64_t>(kStartUs));
 
     Stream s;
     s.annexB = work / "decode-bench.h264";
     std::ofstream out(s.annexB, std::ios::binary);
-    for (std::size_t i = 0; i < packets.size(); ++i) {
-        const auto& bytes = packets[i].bytes;
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        rfs::KVFrameHeader h{};
-        h.FrameTag = rfs::KVFrameTag;
-        h.frameType = packets[i].keyFrame ? rfs::FrameI : rfs::FrameP;
-        h.codec = rfs::CodecH264;
-        h.frameNo = static_cast<uint32_t>(i);
-        h.framesize = static_cast<uint32_t>(bytes.size());
-        h.Time = h.timestamp = kStartUs + i * kFrameUs;
-        h.video.width = 1920;
-        h.video.height = 1080;
-        h.video.frameRate = 25;
-        std::vector<uint8_t> record(rfs::kFrameHeaderSize);
-        std::memcpy(record.data(), &h, sizeof h);
-        record.insert(record.end(), bytes.begin(), bytes.end());
-        s.records.push_back(std::move(record));
-    }
+    for (const rfssim::EncodedPacket& packet : packets)
+        out.write(reinterpret_cast<const char*>(packet.bytes.data()),
+                  static_cast<std::streamsize>(packet.bytes.size()));
+    s.records = grainyRecords(packets, kStartUs);
     return s;
 }
 

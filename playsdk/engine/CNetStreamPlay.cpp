@@ -14,7 +14,9 @@ CNetStreamPlay::CNetStreamPlay(InstanceType type, int32_t maxInputFrames, bool p
       maxInputFrames_(maxInputFrames),
       pacingOff_(pacingOff),
       decoder_(playLib().decodePolicy),
-      blank_(blankPicture()) {}
+      blank_(blankPicture()) {
+    audio_.setPictureClock([this](uint64_t timestamp) { return pictureDueUs(timestamp); });
+}
 
 CNetStreamPlay::~CNetStreamPlay() {
     // Work items still running would use a freed instance: stop waits for them.
@@ -176,37 +178,31 @@ int64_t CNetStreamPlay::getCurPlayedTime() {
     return playedTime_;
 }
 
-// There is no sound output yet: the switches and levels are kept for it; audio frames are let go.
 int32_t CNetStreamPlay::openSound() {
     soundOpen_ = true;
     return 0;
 }
 
 int32_t CNetStreamPlay::closeSound() {
-    soundOpen_ = false;
+    if (soundOpen_.exchange(false))
+        audio_.closeSound();
     return 0;
 }
 
 int32_t CNetStreamPlay::setVolume(int32_t volume) {
-    std::lock_guard guard(messageLock_);
-    volume_ = volume;
-    return 0;
+    return audio_.setVolume(volume);
 }
 
 int32_t CNetStreamPlay::getVolume() {
-    std::lock_guard guard(messageLock_);
-    return volume_;
+    return audio_.getVolume();
 }
 
 int32_t CNetStreamPlay::setMute(bool mute) {
-    std::lock_guard guard(messageLock_);
-    mute_ = mute;
-    return 0;
+    return audio_.setMute(mute);
 }
 
 int32_t CNetStreamPlay::getMute() {
-    std::lock_guard guard(messageLock_);
-    return mute_ ? 1 : 0;
+    return audio_.getMute();
 }
 
 int32_t CNetStreamPlay::getFrameInfo(int32_t* info) {
@@ -279,6 +275,7 @@ int32_t CNetStreamPlay::registerCallbackTable(const void* table) {
         return -1;
     decoder_.setExternalDecoder(t->decode, t->user);
     render_.setRenderCallback(t->render, t->user);
+    audio_.setCallbacks({t->user, t->audioDecode, t->audioOutput});
     return 0;
 }
 

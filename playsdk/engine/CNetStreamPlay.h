@@ -8,8 +8,10 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
+#include "AudioHolder.h"
 #include "CPlayInstance.h"
 #include "DecoderHolder.h"
 #include "Event.h"
@@ -93,6 +95,8 @@ private:
 
     // Decoding.
     void decodeWork();
+    // When the picture with the pacing timestamp is due; nothing unless pictures are paced at normal speed.
+    std::optional<int64_t> pictureDueUs(uint64_t timestamp);
     // Takes one frame from the queue and decodes it; the messages it raised are added.
     void decodeNextFrame(Messages& messages);
     std::unique_ptr<PictureDescriptor> pictureOf(const FrameBuffer& frame, const DecodeOutput& out);
@@ -124,10 +128,9 @@ private:
     std::atomic<bool> keyFramesOnly_{false};
     bool keyFrameModeLatched_ = false;
     std::atomic<bool> reverse_{false};
-    int32_t volume_ = 0;
-    bool mute_ = false;
 
     DecoderHolder decoder_;
+    audio::AudioHolder audio_;
     RenderHolder render_;
 
     // The frame-list lock: queues, work-item flags and the pacing state.
@@ -180,6 +183,33 @@ private:
     MessageCallback messageCallback_ = nullptr;
     MessageCallback crossDayCallback_ = nullptr;
     void* crossDayUser_ = nullptr;
+
+    // Capture: the picture on screen or the next one drawn written to a file or handed to a callback,
+    // and decoded pictures handed to a callback instead of being shown (CaptureOperations.cpp).
+public:
+    int32_t capturePicture(const char* path) override;
+    int32_t capturePictureToCallback(void* callback, void* user, int32_t format) override;
+    int32_t capturePictureEx(const char* const* path) override;
+    int32_t setCapturePictureCallback(void* callback, void* user, int32_t format) override;
+
+private:
+    struct CaptureRequest;
+    using CaptureRequests = std::vector<std::shared_ptr<CaptureRequest>>;
+    std::shared_ptr<PictureDescriptor> pictureToCapture();
+    CaptureRequests takeCaptureRequests();
+    // After the draw: a drawn picture is written for every request, else they wait for the next draw.
+    void answerCaptureRequests(CaptureRequests requests, const PictureDescriptor& picture, bool drawn);
+    // True when the decoded-picture callback took the picture.
+    bool handOverDecodedPicture(const PictureDescriptor& picture);
+
+    std::mutex captureRequestLock_;
+    CaptureRequests captureRequests_;
+    // Held while a picture is delivered, so that once the callback is switched off no call is under
+    // way; recursive, so the callback may switch itself off.
+    std::recursive_mutex decodedCallbackLock_;
+    KVPlayDecodedPictureCallback decodedCallback_ = nullptr;
+    void* decodedUser_ = nullptr;
+    int32_t decodedFormat_ = 0;
 };
 
 }  // namespace kvplay

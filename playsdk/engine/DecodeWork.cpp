@@ -15,6 +15,14 @@ std::unique_ptr<PictureDescriptor> CNetStreamPlay::pictureOf(const FrameBuffer& 
     return picture;
 }
 
+std::optional<int64_t> CNetStreamPlay::pictureDueUs(uint64_t timestamp) {
+    std::lock_guard guard(listLock_);
+    if (!playLib().audioSync || pacingOff_ || reverse_ || playMode_ != 1 || lastRenderWallUs_ == 0 ||
+        lastPictureTimestamp_ == 0)
+        return std::nullopt;
+    return lastRenderWallUs_ + static_cast<int64_t>(timestamp - lastPictureTimestamp_);
+}
+
 void CNetStreamPlay::decodeWork() {
     for (;;) {
         Messages messages;
@@ -41,6 +49,11 @@ void CNetStreamPlay::decodeNextFrame(Messages& messages) {
     }
     if (!frame)
         return;
+    if (frame->type() == rfs::FrameAudio) {
+        // Outside the frame-list lock: a slow device never holds up input or pictures.
+        audio_.feed(frame->header(), {frame->payload(), frame->header().framesize});
+        return;
+    }
 
     {
         std::lock_guard time(timeLock_);
@@ -62,6 +75,9 @@ void CNetStreamPlay::decodeNextFrame(Messages& messages) {
         if (claimShortageNotice())
             messages.push_back(KVPLAY_MSG_RESOURCE_SHORTAGE);
     }
+
+    if (picture && handOverDecodedPicture(*picture))
+        picture.reset();
 
     std::lock_guard guard(listLock_);
     if (picture && !discardDecoded_) {

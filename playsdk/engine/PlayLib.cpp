@@ -6,6 +6,7 @@
 
 #include "DecoderCapabilities.h"
 #include "LogSink.h"
+#include "SdlAudioSink.h"
 
 namespace kvplay {
 namespace {
@@ -53,6 +54,7 @@ void initPlayLib(int32_t decodePolicy) {
 }
 
 void deinitPlayLib() {
+    audio::stopSdlAudio();
     closeLogFile();
 }
 

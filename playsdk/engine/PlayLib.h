@@ -15,6 +15,8 @@ struct PlayLib {
     // started instance stops.
     std::atomic<int32_t> shortageCounter{0};
     std::atomic<int32_t> shortageNotified{0};
+    // Sound is put in step with the pictures; off only to measure what that gains.
+    std::atomic<bool> audioSync{true};
 };
 
 PlayLib& playLib();

@@ -171,8 +171,11 @@ void CNetStreamPlay::showCurrentPicture() {
         return;
     if (!still)
         countRendered(*shown);
-    if (render_.update(*shown) == -2)
+    CaptureRequests captures = still ? CaptureRequests{} : takeCaptureRequests();
+    const int32_t drawn = render_.update(*shown);
+    if (drawn == -2)
         reportUpdateFailure();
+    answerCaptureRequests(std::move(captures), *shown, drawn == 0);
 }
 
 void CNetStreamPlay::renderBlankWhileMode49() {
@@ -208,6 +211,9 @@ void CNetStreamPlay::restart(bool reverse) {
         latched = keyFrameModeLatched_;
     }
     sound = soundOpen_;
+    // Stopping closes the sound and resets its levels; a restart keeps what the caller set.
+    const int32_t volume = audio_.getVolume();
+    const bool mute = audio_.getMute() != 0;
     stop();
     {
         // Restored before starting, so that nothing scheduled after the start sees the reset mode.
@@ -220,9 +226,14 @@ void CNetStreamPlay::restart(bool reverse) {
     start();
     if (sound)
         openSound();
+    audio_.setVolume(volume);
+    audio_.setMute(mute);
 }
 
 int32_t CNetStreamPlay::setPlayMode(int32_t mode, int32_t parameter) {
+    // Sound already queued would go on at the old pace, or through a pause.
+    if (mode != 1 && playMode_ == 1)
+        audio_.dropQueued();
     if (mode == kModeBlank && playMode_ != kModeBlank) {
         if (!started_) {
             playMode_ = kModeBlank;

@@ -152,8 +152,13 @@ std::unique_ptr<FrameBuffer> CNetStreamPlay::takeNextFrameLocked(Messages& messa
                 if (!keyFramesOnly_)
                     chosen = std::move(f);
                 break;
+            case rfs::FrameAudio:
+                // Sound is heard at normal speed only; otherwise it is let go.
+                if (soundOpen_ && playMode_ == 1 && !reverse_)
+                    chosen = std::move(f);
+                break;
             default:
-                break;  // audio has no output yet; anything else is not media
+                break;
         }
     }
     if (aboveHighWater_ && input_.count() < kLowWater) {

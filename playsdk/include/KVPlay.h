@@ -61,12 +61,37 @@ typedef int32_t (*KVPlayDecodeCallback)(const void* frame, KVPlayPictureDescript
 /* Called with every picture before it is drawn: 1 draw it, 0 the caller handled it, else a failure. */
 typedef int32_t (*KVPlayRenderCallback)(KVPlayPictureDescriptor* picture, void* user);
 
+/* The caller decodes sound instead of the engine, for every audio codec: called per block of an audio
+ * frame (the block as the built-in decoders get it). Write at most out->room bytes of 16-bit PCM (the
+ * header's rate and channels, interleaved) into out->pcm, set out->length and return 0; a nonzero result,
+ * or a length below 1 or not below the room, ends the frame. */
+typedef struct KVPlayAudioDecodeInput {
+    uint8_t header[40]; /* the audio frame's header */
+    const uint8_t* block;
+    int32_t length;
+} KVPlayAudioDecodeInput;
+typedef struct KVPlayAudioDecodeOutput {
+    uint8_t header[40];
+    int32_t length;
+    int32_t room;
+    uint8_t* pcm;
+} KVPlayAudioDecodeOutput;
+typedef int32_t (*KVPlayAudioDecodeCallback)(const KVPlayAudioDecodeInput* in, KVPlayAudioDecodeOutput* out,
+                                             void* user);
+/* Decoded sound before it is played: 0 the caller took it, 1 play it, anything else drop it. */
+typedef struct KVPlayAudioOutput {
+    uint8_t header[40]; /* the header of the frame whose sound starts the PCM */
+    int32_t length;     /* bytes */
+    const uint8_t* pcm; /* 16-bit, interleaved; valid during the call only */
+} KVPlayAudioOutput;
+typedef int32_t (*KVPlayAudioOutputCallback)(const KVPlayAudioOutput* output, void* user);
+
 typedef struct KVPlayCallbackTable {
     void* user;
     KVPlayDecodeCallback decode;
     KVPlayRenderCallback render;
-    void* audioDecode;
-    void* audioOutput;
+    KVPlayAudioDecodeCallback audioDecode;
+    KVPlayAudioOutputCallback audioOutput;
     void* reserved[248];
 } KVPlayCallbackTable;
 
@@ -190,7 +215,11 @@ KVPLAY_API void KVPlaySetRenderStatus(void* handle, int32_t);
 KVPLAY_API int32_t _KVPlayWindowInZoomStatus_4(void* handle);
 KVPLAY_API int32_t KVPlayRegisterManyCallbacks(void* handle, const KVPlayCallbackTable* table);
 
-/* ---- Sound ---- */
+/* ---- Sound ----
+ * Sound plays at normal speed (mode 1) only, in step with the pictures, on a device of its own per
+ * instance (opened with the first audio frame). Codecs of audio frames: 0 16-bit PCM, 1 G.711 A-law,
+ * 2 mu-law, 3..7 the voice codec, 10 AAC (ADTS), 36..39 G.726 at 16..40 kbit/s. Volume 0..100 (clamped),
+ * 50 until set; closing the sound sets it back to 50 and unmutes. */
 KVPLAY_API int32_t KVPlayOpenSound(void* handle);
 KVPLAY_API int32_t KVPlayCloseSound(void* handle);
 KVPLAY_API int32_t KVPlaySetPlayVolume_s(void* handle, int32_t volume);
@@ -210,6 +239,20 @@ KVPLAY_API int32_t KVPlaySetPlayVolume_bysoft(void* handle, int32_t);
 KVPLAY_API int32_t KVPlayGetAudioCaptureInfo(void* handle, void*);
 
 /* ---- Snapshots ---- */
+/* Capture formats. KVPlayCapturePicture and KVPlayCapturePictureEx choose by the file name's extension
+ * (any case): .bmp, .png, .rgb24, .yuv420; any other or none gives JPEG. */
+#define KVPLAY_CAPTURE_BMP 0   /* 24-bit BMP file, top-down, rows padded to 4 bytes */
+#define KVPLAY_CAPTURE_PNG 1   /* 24-bit RGB PNG file */
+#define KVPLAY_CAPTURE_JPEG 2  /* JPEG file, quality 90 */
+#define KVPLAY_CAPTURE_RGB24 3 /* raw rows top-down, 3 bytes a pixel in the order B, G, R, no padding */
+#define KVPLAY_CAPTURE_I420 4  /* raw I420: width*height luma, then U, then V, each ((w+1)/2)*((h+1)/2) */
+/* KVPlayCapturePictureToBuf: the picture on screen in the format; data valid during the call only. */
+typedef void (*KVPlayCaptureCallback)(const void* data, uint32_t size, int32_t format, void* user);
+/* KVPlaySetCapturePictureCallback: every decoded picture in the format, with its frame time, instead of
+ * being shown; data valid during the call only. A null callback shows pictures again. */
+typedef void (*KVPlayDecodedPictureCallback)(const void* data, uint32_t size, int64_t pictureTime, void* user);
+/* KVPlayCapturePicture: the picture on screen into the file (UTF-8 path). KVPlayCapturePictureEx: the
+ * next picture drawn (path shorter than 256 bytes), waiting up to 3 s, then as KVPlayCapturePicture. */
 KVPLAY_API int32_t KVPlayCapturePicture(void* handle, const char* path);
 KVPLAY_API int32_t KVPlayCapturePictureEx(void* handle, const char* const* path);
 KVPLAY_API int32_t KVPlayCapturePictureToBuf(void* handle, void* callback, void* user, int32_t format);
@@ -340,6 +383,39 @@ KVPLAY_API int32_t KVPlayNormalizeRecord(void* normalizer, const uint8_t* frame,
 
 /* Frees the normaliser. 0; -1 for a null handle. */
 KVPLAY_API int32_t KVPlayDestroyRecordNormalizer(void* normalizer);
+
+/* ---- Voice codec ----
+ * Decoding of the recorders' voice blocks to 16-bit mono PCM at 8 kHz. Codecs: 3 IMA ADPCM in the WAV
+ * block layout (a 4-byte header: first sample LE16, step index, 0; then 4-bit codes, low nibble first:
+ * 2*(B-4)+1 samples for a block of B bytes); 4, 5, 6, 7 G.726 at 16, 24, 32, 40 kbit/s (2..5-bit codes,
+ * the first in the high bits of a byte: one sample per whole code). A block may start with a voice header
+ * (00 01, then the length of the rest in 16-bit words, LE16), which is skipped. Results: 0 success,
+ * nonzero (a HI_VOICE_E_ code) failure. */
+#define HI_VOICE_E_ARGUMENT -1  /* a null pointer, a negative length, a codec other than 0 and 3..7 */
+#define HI_VOICE_E_NOT_READY -2 /* no codec chosen yet: HI_VOICE_DecReset first */
+#define HI_VOICE_E_CAPACITY -3  /* pcm holds fewer samples than the block gives: *samples says how many */
+#define HI_VOICE_E_DECODE -4    /* the block cannot be decoded (or the decoder not be had) */
+
+/* The caller's record of one voice channel. Zero it before first use; the library keeps its coding
+ * contexts behind it until HI_VOICE_DecReset(state, 0) releases them. Do not copy it while in use. */
+typedef struct HI_VOICE_STATE {
+    void* decoder;        /* owned by the library */
+    void* encoder;        /* owned by the library; for the encoding calls */
+    int32_t decoderCodec; /* set by the library: the codec of HI_VOICE_DecReset, 0 when released */
+    int32_t encoderCodec;
+    uint8_t reserved[40]; /* 64 bytes in all */
+} HI_VOICE_STATE;
+
+/* Starts decoding codec 3..7 afresh (a reset ADPCM state), or with codec 0 releases the decoder. */
+KVPLAY_API int32_t HI_VOICE_DecReset(HI_VOICE_STATE* state, int32_t codec);
+
+/* Decodes one block of length bytes into pcm (room for pcmCapacity samples) and puts the number of
+ * samples into *samples. The state runs on from block to block. */
+KVPLAY_API int32_t HI_VOICE_DecodeFrame(HI_VOICE_STATE* state, const uint8_t* block, int32_t length, int16_t* pcm,
+                                        int32_t pcmCapacity, int32_t* samples);
+
+/* The codec's version text, terminated, into buffer (size bytes); HI_VOICE_E_ARGUMENT when it does not fit. */
+KVPLAY_API int32_t HI_VOICE_GetVersion(char* buffer, int32_t size);
 
 #ifdef __cplusplus
 }

@@ -1,13 +1,15 @@
-// Turns G.726 voice frames into G.711 A-law, which MP4 players know, through FFmpeg's G.726
-// decoder and A-law encoder. One decoder per bit rate keeps each stream's ADPCM state across frames.
+// Turns G.726 voice frames into G.711 A-law, which MP4 players know: decoded with the audio decoder
+// (which keeps each stream's ADPCM state across frames), then A-law encoded by FFmpeg.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "AudioDecoder.h"
+#include "rfs/FrameRecord.h"
 
 struct AVCodecContext;
 struct AVFrame;
@@ -22,9 +24,9 @@ public:
     G726Transcoder(const G726Transcoder&) = delete;
     G726Transcoder& operator=(const G726Transcoder&) = delete;
 
-    // The A-law bytes of a payload cut into blocks of blockSize bytes (each may start with a voice
-    // header); nullopt when the codec is not G.726 or decoding fails.
-    std::optional<std::vector<uint8_t>> toAlaw(uint8_t codec, std::span<const uint8_t> payload, uint16_t blockSize);
+    // The A-law bytes of a G.726 frame's payload; nullopt when the codec is not G.726, decoding fails or
+    // the frame holds no whole block.
+    std::optional<std::vector<uint8_t>> toAlaw(const rfs::KVFrameHeader& header, std::span<const uint8_t> payload);
 
     struct AvDeleter {
         void operator()(AVCodecContext* context) const;
@@ -33,12 +35,10 @@ public:
     };
 
 private:
-    AVCodecContext* decoderFor(int bitsPerSample);
     AVCodecContext* encoder();
-    bool decodeBlock(AVCodecContext* decoder, std::span<const uint8_t> block, std::vector<uint8_t>& alaw);
-    bool encodeFrame(std::vector<uint8_t>& alaw);
+    bool encode(const std::vector<int16_t>& pcm, std::vector<uint8_t>& alaw);
 
-    std::array<std::unique_ptr<AVCodecContext, AvDeleter>, 4> decoders_;  // 2 to 5 bits per sample
+    audio::AudioDecoder decoder_;
     std::unique_ptr<AVCodecContext, AvDeleter> encoder_;
     std::unique_ptr<AVFrame, AvDeleter> frame_;
     std::unique_ptr<AVPacket, AvDeleter> packet_;

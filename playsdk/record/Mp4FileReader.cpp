@@ -171,7 +171,7 @@ std::vector<uint8_t> Mp4FileReader::restoredPrefix(const Sample& sample) const {
         return {rebuilt.begin(), rebuilt.end()};
     }
     if (savedPayload[0] == 0x00 && savedPayload[1] == 0x01 && readLe16(&savedPayload[2]) == sample.size / 2)
-        return {savedPayload.begin(), savedPayload.begin() + kVoiceHeaderSize};
+        return {savedPayload.begin(), savedPayload.begin() + audio::kVoiceHeaderSize};
     return {};
 }
 

@@ -70,8 +70,7 @@ int Mp4FileWriter::writeAudio(std::span<const uint8_t> record) {
     rfs::KVFrameHeader header = rfs::readFrameHeader(record.data());
     std::vector<uint8_t> transcoded;
     if (isG726Codec(header.codec)) {
-        const auto alaw = transcoder_.toAlaw(header.codec, record.subspan(rfs::kFrameHeaderSize),
-                                             header.audio.blockSize);
+        const auto alaw = transcoder_.toAlaw(header, record.subspan(rfs::kFrameHeaderSize));
         if (!alaw || alaw->size() > std::numeric_limits<uint16_t>::max())
             return -1;
         header.codec = rfs::CodecG711A;
@@ -97,8 +96,8 @@ int Mp4FileWriter::writeAudio(std::span<const uint8_t> record) {
                 audio_->keptFrame.assign(sample.begin(), sample.end());
             sample = sample.subspan(adts->length);
         }
-    } else if (hasVoiceHeader(sample, sample.size())) {
-        sample = sample.subspan(kVoiceHeaderSize);
+    } else if (audio::hasVoiceHeader(sample, sample.size())) {
+        sample = sample.subspan(audio::kVoiceHeaderSize);
     }
     return appendSample(*audio_, record, sample) ? 0 : -1;
 }

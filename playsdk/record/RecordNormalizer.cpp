@@ -51,7 +51,7 @@ bool RecordNormalizer::normalizeAudio(rfs::KVFrameHeader header, std::span<const
     std::optional<std::vector<uint8_t>> alaw;
     if (isG726Codec(header.codec)) {
         // The writer's header changes for transcoded voice; its transcoder sits inside the writer.
-        alaw = transcoder_.toAlaw(header.codec, payload, header.audio.blockSize);
+        alaw = transcoder_.toAlaw(header, payload);
         if (!alaw || alaw->size() > std::numeric_limits<uint16_t>::max())
             return false;
         header.codec = rfs::CodecG711A;

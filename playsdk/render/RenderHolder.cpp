@@ -36,7 +36,7 @@ int32_t RenderHolder::renderWithReplacement(const KVPlayPictureDescriptor& pictu
         result = renderer_->render(picture);
         // Nothing drawn (a hidden, empty or vanished window) is not a failure.
         if (result != -2 && result != -3)
-            return 0;
+            return result == 0 ? 0 : -1;
     }
     // A renderer that could not make what it needs, or declined the picture, hands over to the other
     // kind with everything it was told to draw; the view area is set again by the caller.
@@ -45,11 +45,12 @@ int32_t RenderHolder::renderWithReplacement(const KVPlayPictureDescriptor& pictu
                                      : (useSurfaceRenderer_ ? RendererKind::Surface : RendererKind::Scaling);
     std::unique_ptr<CBaseRender> next = createRenderer(kind, window_);
     if (!next)
-        return failed && result == -2 ? -2 : 0;
+        return failed && result == -2 ? -2 : -1;
     if (renderer_)
         next->adoptSettings(*renderer_);
     renderer_ = std::move(next);
-    return renderer_->render(picture) == -2 ? -2 : 0;
+    result = renderer_->render(picture);
+    return result == -2 ? -2 : (result == 0 ? 0 : -1);
 }
 
 uintptr_t RenderHolder::window() {
@@ -144,7 +145,7 @@ int32_t RenderHolder::show(KVPlayPictureDescriptor& picture, std::unique_lock<st
     noteFisheyeFlag(picture);
     guard.lock();
     if (window_ == 0)
-        return 0;
+        return -1;
     return renderWithReplacement(picture);
 }
 

@@ -35,8 +35,9 @@ public:
         return renderer_ ? operation(*renderer_) : -1;
     }
 
-    // Shows one picture: 0, or -2 when the render callback refused it or the renderer could not make
-    // what it needs (a resources shortage).
+    // Shows one picture: 0 shown (drawn, or taken by a callback), -1 nothing drawn (no window, or a
+    // hidden, empty or vanished one), -2 when the render callback refused it or the renderer could not
+    // make what it needs (a resources shortage).
     int32_t update(KVPlayPictureDescriptor& picture);
     // The size of the last picture shown; false before the first.
     bool pictureSize(int32_t& width, int32_t& height);

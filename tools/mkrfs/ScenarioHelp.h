@@ -23,7 +23,13 @@ constexpr const char* kScenarioHelp = R"(Scenario file (JSON; unknown keys are e
     from, to           "YYYY-MM-DD HH:MM:SS", "to" exclusive (required)
     types              list of "normal", "motion", "io", or an integer mask (default ["normal"])
     flag               event flag: 0 normal (default), 1 left out of searches, 2 listed and marked
-    audio              true: G.711 sound with the pictures
+    audio              true: G.711 A-law sound at 8 kHz with the pictures, or {"codec": "alaw",
+                       "ulaw", "adpcm" (IMA ADPCM blocks of 256 bytes, codec 3), "voice-g726-16"..
+                       "voice-g726-40" (codecs 4..7), "g726-16".."g726-40" (36..39), "aac" (ADTS,
+                       codec 10) or "pcm" (16-bit LE, codec 0); "rate": 8000 (default), 16000, 32000
+                       or 48000, the voice codec (adpcm, voice-g726-*) 8000 only; "voice_header": true
+                       puts the 4-byte voice header before every block}. Frames last 40 ms, IMA ADPCM
+                       505 samples, AAC 1024 samples
     virtual_kf_every   N: every N-th picture of a GOP is listed as a key frame
     event_seconds      N: cut the recording into events of N seconds (default: one event)
     file_state         state of the files holding its events: 1 in use (default), 2 found by event

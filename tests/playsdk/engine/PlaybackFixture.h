@@ -14,9 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "AudioSink.h"
 #include "FakeClock.h"
 #include "KVPlay.h"
 #include "LogSink.h"
+#include "NullAudioSink.h"
 #include "StoredStreams.h"
 
 struct Shown {
@@ -35,6 +37,8 @@ protected:
             std::lock_guard guard(lock_);
             lines_.push_back(line);
         });
+        // Sound goes nowhere unless a test listens to it: no test plays on the machine's sound card.
+        kvplay::audio::setAudioSinkFactory([] { return std::make_unique<kvplay::audio::NullAudioSink>(); });
         ASSERT_EQ(KVPlayInitPlayLib(1, 1, nullptr), 0);
         KVPlayClearFlag(1);
     }
@@ -47,6 +51,7 @@ protected:
         kvplay::setEngineClock(nullptr);
         clock_.release();
         kvplay::setLogCapture({});
+        kvplay::audio::setAudioSinkFactory({});
         KVPlayClearFlag(1);
     }
 

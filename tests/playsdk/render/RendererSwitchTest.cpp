@@ -116,7 +116,7 @@ TEST_F(RendererSwitchTest, FailureOrDeclineHandsOverWithTheSettings) {
 TEST_F(RendererSwitchTest, ADeviceLossDrawsNothingAndKeepsTheRenderer) {
     scalingAnswers_ = {-1, 0};
     holder_.setWindow(0x100, false);
-    EXPECT_EQ(holder_.update(*picture_), 0);
+    EXPECT_EQ(holder_.update(*picture_), -1) << "nothing drawn, and no failure";
     EXPECT_EQ(holder_.update(*picture_), 0);
     EXPECT_EQ(made_.size(), 1u);
 }
@@ -131,7 +131,7 @@ TEST_F(RendererSwitchTest, AReplacementThatFailsTooIsAShortage) {
 TEST_F(RendererSwitchTest, WithoutAnyRendererNothingIsDrawnAndNothingFails) {
     kvplay::setRendererFactory([](RendererKind, uintptr_t) { return nullptr; });
     holder_.setWindow(0x100, false);
-    EXPECT_EQ(holder_.update(*picture_), 0);
+    EXPECT_EQ(holder_.update(*picture_), -1);
     EXPECT_EQ(holder_.withRenderer([](kvplay::CBaseRender&) { return 0; }), -1);
 }
 

@@ -12,6 +12,7 @@
 #include "StoreReadBack.h"
 #include "TempDir.h"
 #include "TestScenarios.h"
+#include "ToneReference.h"
 #include "rfssim/AlawTone.h"
 #include "rfssim/ScenePainter.h"
 #include "rfssim/StoreWriter.h"
@@ -20,11 +21,6 @@ namespace fs = std::filesystem;
 using namespace rfssim;
 
 namespace {
-
-void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // The frames of the store's first file in use, in the order they were stored.
 std::vector<WalkedFrame> storedFrames(const Scenario& scenario, const fs::path& path) {
@@ -127,16 +123,23 @@ TEST_P(RealVideo, ElementaryStreamDecodesWithEveryFrame) {
 INSTANTIATE_TEST_SUITE_P(Codecs, RealVideo, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RealAudio, AlawBlocksDecodeToTheChannelsTone) {
-    TempDir dir;
+// A folder store with tiny pictures and four seconds of sound from the last of `channels` channels.
+Scenario fourSecondsOfSound(int channels, const AudioSettings& audio) {
     Scenario scenario;
     scenario.layout = StoreLayout::Directory;
-    scenario.channels = 3;
+    scenario.channels = channels;
     scenario.partitions = {{1, 0x0F}};
     scenario.video = tinyVideo();
-    Recording r = recording(3, StreamKind::Main, "2026-12-01 09:00:00", "2026-12-01 09:00:04");
+    Recording r = recording(channels, StreamKind::Main, "2026-12-01 09:00:00", "2026-12-01 09:00:04");
     r.audio = true;
+    r.audioSettings = audio;
     scenario.recordings = {r};
+    return scenario;
+}
+
+TEST(RealAudio, AlawBlocksDecodeToTheChannelsTone) {
+    TempDir dir;
+    const Scenario scenario = fourSecondsOfSound(3, AudioSettings{});
 
     const std::vector<WalkedFrame> frames = storedFrames(scenario, dir.path() / "store");
     const auto firstAudio = std::find_if(frames.begin(), frames.end(),
@@ -163,6 +166,54 @@ TEST(RealAudio, AlawBlocksDecodeToTheChannelsTone) {
     }
     EXPECT_GT(loudest, 4000) << "a tone, not silence";
 }
+
+struct AudioCodecCase {
+    const char* name;
+    AudioSettings audio;
+    uint8_t codec;  // the frame header's
+};
+
+class RealAudioCodecs : public ::testing::TestWithParam<AudioCodecCase> {};
+
+// Each coding's frames carry its codec number, rate and block size, follow at the pace of their samples,
+// and decode with ffmpeg to the whole recording's tone.
+TEST_P(RealAudioCodecs, FramesDecodeToTheWholeTone) {
+    const AudioCodecCase& c = GetParam();
+    TempDir dir;
+    const Scenario scenario = fourSecondsOfSound(1, c.audio);
+
+    std::vector<std::vector<uint8_t>> payloads;
+    std::vector<uint64_t> times;
+    for (const WalkedFrame& frame : storedFrames(scenario, dir.path() / "store")) {
+        if (frame.header.frameType != rfs::FrameAudio)
+            continue;
+        EXPECT_EQ(frame.header.codec, c.codec);
+        EXPECT_EQ(frame.header.audio.sampleRate, static_cast<uint32_t>(c.audio.rate));
+        EXPECT_EQ(frame.header.audio.blockSize, frame.header.framesize);
+        payloads.push_back(frame.payload);
+        times.push_back(frame.header.Time);
+    }
+    const int frameSamples = audioFrameSamples(c.audio);
+    const auto frames = static_cast<std::size_t>((4 * c.audio.rate + frameSamples - 1) / frameSamples);
+    ASSERT_EQ(payloads.size(), frames);
+    for (std::size_t i = 1; i < times.size(); ++i)
+        EXPECT_EQ(times[i], times[0] + i * static_cast<uint64_t>(frameSamples) * 1'000'000 / c.audio.rate) << i;
+
+    const auto decoded = ffmpegReference(c.audio, payloads, dir.path());
+    EXPECT_EQ(decoded.size(), frames * static_cast<std::size_t>(frameSamples));
+    EXPECT_GT(*std::max_element(decoded.begin(), decoded.end()), 4000) << "a tone, not silence";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codings, RealAudioCodecs,
+    ::testing::Values(AudioCodecCase{"Pcm", AudioSettings{AudioCodecKind::Pcm, 4, 16000, false}, 0},
+                      AudioCodecCase{"Ulaw", AudioSettings{AudioCodecKind::Ulaw, 4, 8000, false}, 2},
+                      AudioCodecCase{"ImaAdpcm", AudioSettings{AudioCodecKind::ImaAdpcm, 4, 8000, true}, 3},
+                      AudioCodecCase{"VoiceG726At16k", AudioSettings{AudioCodecKind::VoiceG726, 2, 8000, true}, 4},
+                      AudioCodecCase{"VoiceG726At40k", AudioSettings{AudioCodecKind::VoiceG726, 5, 8000, false}, 7},
+                      AudioCodecCase{"G726At24k", AudioSettings{AudioCodecKind::G726, 3, 32000, false}, 37},
+                      AudioCodecCase{"Aac", AudioSettings{AudioCodecKind::Aac, 4, 48000, false}, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Grain changes every picture but stays the same for the same picture number, so stores stay
 // reproducible.

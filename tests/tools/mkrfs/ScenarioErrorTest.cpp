@@ -133,6 +133,18 @@ const BadScenario kCases[] = {
     {"sd_not_a_boolean", R"({"layout": "dir", "sd": "yes"})", "sd must be true or false"},
     {"unknown_picture_key", R"({"layout": "dir", "pictures": [{"channel": 1, "every": 5, )" + kTimes + "}]}",
      "unknown key \"every\" in pictures[0]"},
+    {"audio_not_a_boolean_or_object", withRecording(kTimes + R"(, "audio": "alaw")"),
+     "recordings[0].audio must be true or false"},
+    {"audio_without_codec", withRecording(kTimes + R"(, "audio": {"rate": 8000})"),
+     "recordings[0].audio needs \"codec\""},
+    {"unknown_audio_codec", withRecording(kTimes + R"(, "audio": {"codec": "g726-20"})"),
+     "recordings[0].audio.codec: \"g726-20\" is none of"},
+    {"unknown_audio_key", withRecording(kTimes + R"(, "audio": {"codec": "aac", "bitrate": 1})"),
+     "unknown key \"bitrate\" in recordings[0].audio"},
+    {"voice_codec_off_8khz", withRecording(kTimes + R"(, "audio": {"codec": "voice-g726-32", "rate": 16000})"),
+     "recordings[0].audio.rate: the voice codec records at 8000 Hz"},
+    {"audio_rate_without_whole_blocks", withRecording(kTimes + R"(, "audio": {"codec": "ulaw", "rate": 11025})"),
+     "recordings[0].audio.rate must be 8000, 16000, 32000 or 48000"},
 };
 
 class ScenarioErrors : public ::testing::TestWithParam<BadScenario> {};

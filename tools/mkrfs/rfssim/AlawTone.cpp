@@ -21,11 +21,10 @@ uint8_t linearToAlaw(int16_t sample) {
     return static_cast<uint8_t>(((segment << 4) | mantissa) ^ mask);
 }
 
-int16_t toneSample(int userChannel, int64_t sampleNumber) {
+int16_t toneSample(int userChannel, int64_t sampleNumber, int rate) {
     // A whole number of periods per second keeps the phase exact however far from 1970.
     const int frequency = 300 + 100 * ((userChannel - 1) % 8);
-    const double phase =
-        2.0 * std::numbers::pi * frequency * static_cast<double>(sampleNumber % kAudioSampleRate) / kAudioSampleRate;
+    const double phase = 2.0 * std::numbers::pi * frequency * static_cast<double>(sampleNumber % rate) / rate;
     return static_cast<int16_t>(std::lround(8000.0 * std::sin(phase)));
 }
 

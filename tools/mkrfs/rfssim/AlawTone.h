@@ -17,8 +17,8 @@ constexpr int64_t sampleNumberAt(int64_t timeUs) {
     return timeUs / (1'000'000 / kAudioSampleRate);
 }
 
-// Sample number n counted from 1970, so the tone runs on across frames and events.
-int16_t toneSample(int userChannel, int64_t sampleNumber);
+// Sample number n counted from 1970 at `rate`, so the tone runs on across frames and events.
+int16_t toneSample(int userChannel, int64_t sampleNumber, int rate = kAudioSampleRate);
 
 std::vector<uint8_t> alawToneBlock(int userChannel, int64_t firstSampleNumber);
 

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "rfssim/AlawTone.h"
+#include "rfssim/AudioToneEncoder.h"
 #include "rfssim/ScenePainter.h"
 #include "rfssim/SimError.h"
 #include "rfssim/VideoEncoder.h"
@@ -57,18 +57,30 @@ std::vector<SimFrame> videoFrames(const PlannedEvent& event, const ChunkJob& job
     return frames;
 }
 
-// The audio blocks captured while the chunk's pictures were.
+// The audio frames captured while the chunk's pictures were: frame k of an event starts at its sample
+// k * (samples per frame).
 std::vector<SimFrame> audioFrames(const PlannedEvent& event, const ChunkJob& job) {
     const int64_t base = event.startSecond * 1'000'000;
     const int64_t from = event.frameTimeUs(job.firstFrame) - base;
     const int64_t to = event.frameTimeUs(job.firstFrame + job.frameCount) - base;
+    const int64_t rate = event.audioSettings.rate;
+    const int64_t samples = audioFrameSamples(event.audioSettings);
+    auto startUs = [&](int64_t frame) { return frame * samples * 1'000'000 / rate; };
+    int64_t first = from * rate / (samples * 1'000'000);
+    while (startUs(first) < from)
+        ++first;
+    int64_t end = first;
+    while (startUs(end) < to)
+        ++end;
+    const auto payloads =
+        encodeToneFrames(event.audioSettings, event.userChannel, event.startSecond * rate + first * samples,
+                         static_cast<std::size_t>(end - first));
     std::vector<SimFrame> frames;
-    for (int64_t block = (from + kAudioBlockUs - 1) / kAudioBlockUs; block * kAudioBlockUs < to; ++block) {
-        SimFrame frame;
-        frame.type = rfs::FrameAudio;
-        frame.timeUs = base + block * kAudioBlockUs;
-        frame.payload = alawToneBlock(event.userChannel, sampleNumberAt(frame.timeUs));
-        frames.push_back(std::move(frame));
+    for (int64_t frame = first; frame < end; ++frame) {
+        SimFrame& audio = frames.emplace_back();
+        audio.type = rfs::FrameAudio;
+        audio.timeUs = base + startUs(frame);
+        audio.payload = payloads[static_cast<std::size_t>(frame - first)];
     }
     return frames;
 }

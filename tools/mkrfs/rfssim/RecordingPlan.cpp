@@ -64,7 +64,8 @@ RecordingPlan planRecordings(const Scenario& scenario) {
                                                .fileState = recording.fileState,
                                                .newFile = recording.newFile && start == from,
                                                .ending = end == to ? recording.ending : RecordingEnd::Finished,
-                                               .powerLoss = end == to ? recording.powerLoss : std::nullopt});
+                                               .powerLoss = end == to ? recording.powerLoss : std::nullopt,
+                                               .audioSettings = recording.audioSettings});
             addChunks(plan, plan.events.size() - 1);
             start = end;
         }

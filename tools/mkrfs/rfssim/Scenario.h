@@ -27,6 +27,16 @@ struct VideoSettings {
     int grain = 0;  // amplitude of noise that changes with every picture, so that pictures cost real bits
 };
 
+// The recorded sound's coding. The default is what recorders mostly send: G.711 A-law at 8 kHz.
+enum class AudioCodecKind { Alaw, Ulaw, ImaAdpcm, VoiceG726, G726, Aac, Pcm };
+
+struct AudioSettings {
+    AudioCodecKind codec = AudioCodecKind::Alaw;
+    int g726Bits = 4;  // VoiceG726 and G726: 2..5 bits per sample (16..40 kbit/s)
+    int rate = 8000;
+    bool voiceHeader = false;  // every block behind the 4-byte voice header
+};
+
 struct PartitionSettings {
     uint32_t files = 16;
     uint8_t indexValid = 0x0F;
@@ -61,6 +71,7 @@ struct Recording {
     RecordingEnd ending = RecordingEnd::Finished;
     std::optional<PowerLoss> powerLoss = std::nullopt;  // at the recording's end
     bool newFile = false;  // the first event starts a data file of its own
+    AudioSettings audioSettings = {};  // when audio is on
 };
 
 // A label as the recorder wrote it into the label area; labels are numbered in list order from 0.

@@ -155,6 +155,51 @@ PowerLoss readPowerLoss(const Node& node) {
     return loss;
 }
 
+// "alaw", "ulaw", "adpcm", "voice-g726-16".."voice-g726-40", "g726-16".."g726-40", "aac" or "pcm".
+AudioSettings readAudioCodec(const Node& node) {
+    const std::string name = node.readString("codec");
+    AudioSettings audio;
+    static const std::pair<const char*, AudioCodecKind> kPlain[] = {{"alaw", AudioCodecKind::Alaw},
+                                                                    {"ulaw", AudioCodecKind::Ulaw},
+                                                                    {"adpcm", AudioCodecKind::ImaAdpcm},
+                                                                    {"aac", AudioCodecKind::Aac},
+                                                                    {"pcm", AudioCodecKind::Pcm}};
+    for (const auto& [text, kind] : kPlain)
+        if (name == text) {
+            audio.codec = kind;
+            return audio;
+        }
+    for (int bits = 2; bits <= 5; ++bits) {
+        const std::string rate = std::to_string(8 * bits);
+        if (name == "voice-g726-" + rate || name == "g726-" + rate) {
+            audio.codec = name[0] == 'v' ? AudioCodecKind::VoiceG726 : AudioCodecKind::G726;
+            audio.g726Bits = bits;
+            return audio;
+        }
+    }
+    throw SimError(node.join("codec") + ": \"" + name +
+                   "\" is none of \"alaw\", \"ulaw\", \"adpcm\", \"voice-g726-16\"..\"voice-g726-40\", "
+                   "\"g726-16\"..\"g726-40\", \"aac\", \"pcm\"");
+}
+
+// true (A-law at 8 kHz) or {"codec", "rate", "voice_header"}.
+void readAudio(const Node& node, Recording& recording) {
+    if (!node.has("audio"))
+        return;
+    if (!node.at("audio").is_object()) {
+        node.readBool("audio", recording.audio);
+        return;
+    }
+    const Node audio = node.child("audio");
+    audio.allowOnly({"codec", "rate", "voice_header"});
+    if (!audio.has("codec"))
+        throw SimError(audio.path() + " needs \"codec\"");
+    recording.audio = true;
+    recording.audioSettings = readAudioCodec(audio);
+    audio.readInteger("rate", recording.audioSettings.rate);
+    audio.readBool("voice_header", recording.audioSettings.voiceHeader);
+}
+
 Recording readRecording(const Node& node) {
     node.allowOnly({"channel", "stream", "from", "to", "types", "flag", "audio", "virtual_kf_every", "event_seconds",
                     "file_state", "writing", "new_file", "power_loss"});
@@ -174,7 +219,7 @@ Recording readRecording(const Node& node) {
     if (node.has("types"))
         recording.recTypes = readTypes(node);
     node.readInteger("flag", recording.flag);
-    node.readBool("audio", recording.audio);
+    readAudio(node, recording);
     node.readInteger("virtual_kf_every", recording.virtualKeyFrameEvery);
     node.readInteger("event_seconds", recording.eventSeconds);
     uint8_t fileState = recording.fileState;

@@ -44,6 +44,17 @@ void validateSpan(const rfs::CalendarTime& from, const rfs::CalendarTime& to, co
             where + ": \"from\" (" + rfs::formatTime(from) + ") must come before \"to\" (" + rfs::formatTime(to) + ")");
 }
 
+void validateAudio(const AudioSettings& audio, const std::string& where) {
+    const bool voiceCodec = audio.codec == AudioCodecKind::ImaAdpcm || audio.codec == AudioCodecKind::VoiceG726;
+    if (voiceCodec) {
+        require(audio.rate == 8000, where + ".rate: the voice codec records at 8000 Hz");
+        return;
+    }
+    // Whole samples and whole G.726 bytes in every 40 ms block, and a rate AAC knows.
+    require(audio.rate == 8000 || audio.rate == 16000 || audio.rate == 32000 || audio.rate == 48000,
+            where + ".rate must be 8000, 16000, 32000 or 48000");
+}
+
 void validateRecording(const Scenario& scenario, const Recording& recording, const std::string& where) {
     require(recording.channel >= 1 && recording.channel <= scenario.channels,
             where + ".channel must be from 1 to " + std::to_string(scenario.channels));
@@ -56,6 +67,8 @@ void validateRecording(const Scenario& scenario, const Recording& recording, con
     require(recording.virtualKeyFrameEvery == 0 || scenario.kind == StoreKind::HardDisk,
             where + ".virtual_kf_every: an SD card lists only I frames as key frames");
     require(recording.eventSeconds >= 0, where + ".event_seconds must not be negative");
+    if (recording.audio)
+        validateAudio(recording.audioSettings, where + ".audio");
     require(!recording.powerLoss || recording.ending == RecordingEnd::Finished,
             where + ": a recording ends either \"writing\" or with \"power_loss\", not both");
     require(!recording.powerLoss || recording.powerLoss->at == PowerLoss::At::InEvent ||

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "rfssim/AlawTone.h"
+#include "rfssim/AudioToneEncoder.h"
 #include "rfssim/SimError.h"
 #include "rfssim/StillPicture.h"
 
@@ -25,9 +25,9 @@ rfs::KVFrameHeader TrackWriter::header(const PlannedEvent& event, const SimFrame
     h.Time = static_cast<uint64_t>(frame.timeUs);
     h.timestamp = h.Time;
     if (frame.type == rfs::FrameAudio) {
-        h.codec = rfs::CodecG711A;
+        h.codec = audioCodecNumber(event.audioSettings);
         h.frameNo = nextAudioFrameNo_++;
-        h.audio.sampleRate = kAudioSampleRate;
+        h.audio.sampleRate = static_cast<uint32_t>(event.audioSettings.rate);
         h.audio.channels = 1;
         h.audio.bitsPerSample = 16;
         h.audio.blockSize = static_cast<uint16_t>(frame.payload.size());
