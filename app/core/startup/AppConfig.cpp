@@ -21,7 +21,7 @@ QString programBaseName() {
     return name.isEmpty() ? QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() : name;
 }
 
-QString textSetting(const char* key, const QString& fallback) {
+QString textSetting(const QString& key, const QString& fallback) {
     return userSettings().value(key, fallback).toString();
 }
 
@@ -59,10 +59,10 @@ AppConfig::AppConfig()
 }
 
 QString AppConfig::pictureFolder() const {
-    return textSetting("file/picture", pictureFolderDefault);
+    return textSetting(pictureFolderKey, pictureFolderDefault);
 }
 QString AppConfig::videoFolder() const {
-    return textSetting("file/video", videoFolderDefault);
+    return textSetting(videoFolderKey, videoFolderDefault);
 }
 QString AppConfig::cutFolder() const {
     return textSetting("file/cut", cutFolderDefault);

@@ -30,6 +30,9 @@ public:
     const QString cutFolderDefault;
     const QString downloadFolderDefault;
 
+    // Text settings: the snapshot and clip folders.
+    const QString pictureFolderKey{"file/picture"};
+    const QString videoFolderKey{"file/video"};
     const SettingKey recordType{"file/RecordType", 1};
     const SettingKey maxSize{"file/MaxSize", 0};
     const SettingKey languageMask{"function-customize/LanguageMask", 1};

@@ -21,36 +21,45 @@ QStringList& entries() {
 }  // namespace
 
 bool LanguageTable::load(const QString& path) {
-    QStringList loaded;
+    const std::optional<QStringList> loaded = read(path);
+    set(loaded.value_or(QStringList()));
+    return loaded.has_value();
+}
+
+std::optional<QStringList> LanguageTable::read(const QString& path) {
     QFile file(path);
-    const bool opened = file.open(QIODevice::ReadOnly);
-    if (opened) {
-        // Each "string" element is an entry, also one inside another; an entry's text is all the text
-        // inside it, nested elements included, so the open entries all collect what is read.
-        QXmlStreamReader xml(&file);
-        QList<int> open;
-        while (!xml.atEnd()) {
-            const auto token = xml.readNext();
-            if (token == QXmlStreamReader::StartElement && xml.name() == QLatin1String("string")) {
-                open.append(loaded.size());
-                loaded.append(QString());
-            } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("string")) {
-                open.removeLast();
-            } else if (token == QXmlStreamReader::Characters) {
-                for (const int entry : open) {
-                    loaded[entry] += xml.text();
-                }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QStringList loaded;
+    // Each "string" element is an entry, also one inside another; an entry's text is all the text
+    // inside it, nested elements included, so the open entries all collect what is read.
+    QXmlStreamReader xml(&file);
+    QList<int> open;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement && xml.name() == QLatin1String("string")) {
+            open.append(loaded.size());
+            loaded.append(QString());
+        } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("string")) {
+            open.removeLast();
+        } else if (token == QXmlStreamReader::Characters) {
+            for (const int entry : open) {
+                loaded[entry] += xml.text();
             }
         }
-        // The entries before the fault still serve; the rest of the texts stay empty.
-        if (xml.hasError()) {
-            qWarning().noquote() << "language file" << path << "is damaged at line" << xml.lineNumber() << ":"
-                                 << xml.errorString();
-        }
     }
+    // The entries before the fault still serve; the rest of the texts stay empty.
+    if (xml.hasError()) {
+        qWarning().noquote() << "language file" << path << "is damaged at line" << xml.lineNumber() << ":"
+                             << xml.errorString();
+    }
+    return loaded;
+}
+
+void LanguageTable::set(const QStringList& list) {
     QMutexLocker locker(&tableLock());
-    entries() = loaded;
-    return opened;
+    entries() = list;
 }
 
 QString LanguageTable::text(int number) {

@@ -5,12 +5,17 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class LanguageTable {
 public:
     // Replaces the table with the file's entries. A missing or unreadable file leaves the table empty
     // and answers false.
     static bool load(const QString& path);
+    // The entries of a language file without touching the table; nothing when the file cannot be opened.
+    static std::optional<QStringList> read(const QString& path);
+    // Replaces the table with `list`.
+    static void set(const QStringList& list);
     // Entry `number`, or an empty text when the table has no such entry.
     static QString text(int number);
     static int size();

@@ -24,16 +24,16 @@ ShippedSettings readShippedSettings(const QString& defaultIniPath) {
 bool isShippedVersionNewer(const QString& shipped, const QString& stored) {
     const QStringList a = shipped.mid(1).split('.');
     const QStringList b = stored.mid(1).split('.');
-    if (a.size() > b.size()) {
-        return true;
-    }
-    // A smaller part early on does not end the walk: any later greater part still counts as newer.
-    for (int i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i] && a[i].toLongLong() > b[i].toLongLong()) {
-            return true;
+    // The first part that differs decides; a part is a number, so 10 is greater than 9.
+    for (int i = 0; i < a.size() && i < b.size(); ++i) {
+        const qlonglong shippedPart = a[i].toLongLong();
+        const qlonglong storedPart = b[i].toLongLong();
+        if (shippedPart != storedPart) {
+            return shippedPart > storedPart;
         }
     }
-    return false;
+    // Equal as far as both go: a shipped version with more parts is the newer one.
+    return a.size() > b.size();
 }
 
 namespace {

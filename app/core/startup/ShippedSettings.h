@@ -17,8 +17,8 @@ inline const QString kUserVersionDefault = QStringLiteral("v1.0.0");
 // A missing file or key gives the defaults above.
 ShippedSettings readShippedSettings(const QString& defaultIniPath);
 
-// Whether the shipped version `shipped` is newer than the stored `stored` ("v1.2.0" style): more parts,
-// or a part that differs as text and is greater as a number.
+// Whether the shipped version `shipped` is newer than the stored `stored` ("v1.2.0" style): the first
+// part that differs is greater as a number, or all common parts are equal and the shipped one has more.
 bool isShippedVersionNewer(const QString& shipped, const QString& stored);
 
 enum class UserFileResult { Kept, Replaced, Created, CannotCreate };

@@ -128,7 +128,7 @@ void PlaybackControlBar::setRecording(bool recording) {
 }
 
 void PlaybackControlBar::setPlaybackCommandsEnabled(bool enabled) {
-    for (const Button b : {Slower, Faster, SingleFrame, Zoom, Sound})
+    for (const Button b : {Slower, Faster, SingleFrame, Zoom, Capture, Sound})
         buttons_[b]->setEnabled(enabled);
     volume_->setEnabled(enabled);
 }

@@ -48,7 +48,7 @@ public:
     // In clip mode the clip button saves the marked span.
     void setClipMode(bool on);
     void setRecording(bool recording);
-    // The commands that need a playing window: speeds, single frame, zoom, sound and volume.
+    // The commands that need a playing window: speeds, single frame, zoom, snapshot, sound and volume.
     void setPlaybackCommandsEnabled(bool enabled);
 
     // Sets every tooltip and accessible name again from the language table.

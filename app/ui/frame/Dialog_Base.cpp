@@ -47,6 +47,12 @@ Dialog_Base::Dialog_Base(QWidget* content, const QString& title, QWidget* parent
     setWindowTitle(title);
 }
 
+void Dialog_Base::retitle(const QString& title) {
+    titleBar_->retranslate();
+    titleBar_->setTitleText(title);
+    setWindowTitle(title);
+}
+
 Dialog_Base::~Dialog_Base() {
     if (counted_)
         --countedDialogs;

@@ -22,6 +22,9 @@ public:
 
     static int openCountedDialogs();
 
+    // Sets the title and reads the title bar's own texts again, as after a language change.
+    void retitle(const QString& title);
+
     // The value of the last done request with result 1.
     QObject* resultObject() const { return resultObject_; }
     // Runs the dialog modally and answers the result of its done request; a dialog that ends any other

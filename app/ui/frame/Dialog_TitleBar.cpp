@@ -60,7 +60,6 @@ Dialog_TitleBar::Dialog_TitleBar(int style, QWidget* parent) : DraggableTitleBar
     maxRestore_->setObjectName("MaxRestoreButton");
     maxRestore_->setFixedSize(16, 16);
     maxRestore_->setupWindowButtonSprite(maxRestoreSprite(false));
-    maxRestore_->setAccessibleName(LanguageTable::text(kMaximizeText));
     maxRestore_->hide();
 
     sizeMenu_ = new QMenu(this);
@@ -77,9 +76,6 @@ Dialog_TitleBar::Dialog_TitleBar(int style, QWidget* parent) : DraggableTitleBar
     close_ = new QToolButton(this);
     close_->setObjectName("toolbutton");
     close_->setIcon(QIcon(Skin::path("comm/dialog-closebutton", true, "svg")));
-    // Named for a screen reader, which reads no picture.
-    close_->setToolTip(LanguageTable::text(kCloseText));
-    close_->setAccessibleName(close_->toolTip());
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 5, 0);
@@ -93,6 +89,14 @@ Dialog_TitleBar::Dialog_TitleBar(int style, QWidget* parent) : DraggableTitleBar
     connect(close_, &QToolButton::clicked, this, &Dialog_TitleBar::closeRequest);
     connect(maxRestore_, &QToolButton::clicked, this, &Dialog_TitleBar::onBtnMaxMinClicked);
     connect(sizeButton_, &QToolButton::clicked, this, &Dialog_TitleBar::onCIFBtnClicked);
+    retranslate();
+}
+
+void Dialog_TitleBar::retranslate() {
+    maxRestore_->setAccessibleName(LanguageTable::text(maximized_ ? kRestoreText : kMaximizeText));
+    // Named for a screen reader, which reads no picture.
+    close_->setToolTip(LanguageTable::text(kCloseText));
+    close_->setAccessibleName(close_->toolTip());
 }
 
 void Dialog_TitleBar::setTitleText(const QString& text) {
@@ -107,7 +111,7 @@ void Dialog_TitleBar::setCloseStatus(bool enabled) {
 void Dialog_TitleBar::onBtnMaxMinClicked() {
     maximized_ = !maximized_;
     maxRestore_->setupWindowButtonSprite(maxRestoreSprite(maximized_));
-    maxRestore_->setAccessibleName(LanguageTable::text(maximized_ ? kRestoreText : kMaximizeText));
+    retranslate();
     if (maximized_) {
         sizeBeforeMaximize_ = cif_->isChecked() ? cif_ : fourCif_->isChecked() ? fourCif_ : nullptr;
         for (QAction* action : {cif_, fourCif_}) {

@@ -20,6 +20,8 @@ public:
     explicit Dialog_TitleBar(int titleStyle = 0, QWidget* parent = nullptr);
 
     void setTitleText(const QString& text);
+    // Reads the buttons' names again after a language change.
+    void retranslate();
 
 signals:
     void closeRequest();

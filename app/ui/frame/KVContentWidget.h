@@ -124,6 +124,7 @@ public slots:
     void slowerVideo();
     void singleFrame();
     void onBtnZoom();
+    void onCaptureBtn();
     void onSoundBtn();
     void valueChangedResp(int value);
     void setVolumeResp(int value);

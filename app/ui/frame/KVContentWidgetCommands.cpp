@@ -19,12 +19,13 @@ void KVContentWidget::connectControlBar() {
         {Bar::Faster, &KVContentWidget::fasterVideo},   {Bar::SingleFrame, &KVContentWidget::singleFrame},
         {Bar::Zoom, &KVContentWidget::onBtnZoom},       {Bar::Sound, &KVContentWidget::onSoundBtn},
         {Bar::FullScreen, &KVContentWidget::FullScreen}, {Bar::Clip, &KVContentWidget::onBtnClipVideoClicked},
+        {Bar::Capture, &KVContentWidget::onCaptureBtn},
     };
     for (const auto& [button, slot] : commands)
         connect(controlBar_->button(button), &SSToolButton::clicked, this, slot);
     connect(controlBar_->volumeSlider(), &QSlider::valueChanged, this, &KVContentWidget::valueChangedResp);
-    // Clip recording and snapshots come with their own work; fisheye with its view.
-    for (const Bar::Button off : {Bar::Capture, Bar::Record, Bar::Fisheye})
+    // Clip recording comes with its own work; fisheye with its view.
+    for (const Bar::Button off : {Bar::Record, Bar::Fisheye})
         controlBar_->button(off)->setEnabled(false);
     setControlButtonsEnabled(false);
     setResultCommandsEnabled(false);
@@ -138,6 +139,11 @@ void KVContentWidget::singleFrame() {
 void KVContentWidget::onBtnZoom() {
     if (current_ != nullptr && current_->isPlaying())
         current_->toggleZoom();
+}
+
+void KVContentWidget::onCaptureBtn() {
+    if (current_ != nullptr && current_->isPlaying())
+        current_->takeSnapshot();
 }
 
 void KVContentWidget::onAllStopBtn() {

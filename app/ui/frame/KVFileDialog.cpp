@@ -29,6 +29,7 @@ void KVFileDialog::prepare() {
         chooser_->setOption(QFileDialog::DontUseNativeDialog);
         frame_ = new Dialog_Base(chooser_, QString(), parentWidget_);
     }
+    frame_->retitle(title_);
     chooser_->setFileMode(QFileDialog::FileMode(fileMode_));
     chooser_->setDirectory(directory_);
     chooser_->setAcceptMode(QFileDialog::AcceptMode(acceptMode_));

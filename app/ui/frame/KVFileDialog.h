@@ -27,6 +27,8 @@ public:
     // The list, when set, wins over the single filter; folder modes use neither.
     void setNameFilter(const QString& filter) { nameFilter_ = filter; }
     void setNameFilters(const QStringList& filters) { nameFilters_ = filters; }
+    // The title of the chooser's frame.
+    void setTitle(const QString& title) { title_ = title; }
 
     // Runs the chooser modally; true when the user accepted. A cancelled run keeps the last selection.
     bool exec();
@@ -48,6 +50,7 @@ private:
     QString directory_;
     QString nameFilter_;
     QStringList nameFilters_;
+    QString title_;
     QStringList selectedFiles_;
     QString selectedFile_;
     QString selectedNameFilter_;

@@ -5,10 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QTextCodec>
 #include <QTimer>
-#include <QTranslator>
 #include <memory>
 
 #include "AppConfig.h"
@@ -16,6 +14,7 @@
 #include "KVWindBase.h"
 #include "LanguageTable.h"
 #include "MiniDumper.h"
+#include "ProgramLanguage.h"
 #include "ScaleFactor.h"
 #include "ScaleRestart.h"
 #include "ShippedSettings.h"
@@ -71,16 +70,8 @@ int runTarnPlayer(int argc, char** argv, const std::function<void(KVWindBase&)>&
     userSettings().sync();
 
     const int language = config.value(config.languageCurrent);
-    QTranslator qtCatalogue;
-    if (!qtCatalogueFileName(language).isEmpty()) {
-        const QString catalogue = programFolder + qtCatalogueFileName(language);
-        qInfo().noquote() << "Qt catalogue:" << catalogue << (qtCatalogue.load(catalogue) ? "loaded" : "not loaded");
-    }
-    LanguageTable::load(programFolder + languageFileName(language));
+    ProgramLanguage::switchTo(language);
     qInfo().noquote() << "language" << language << "texts:" << LanguageTable::size();
-    app->installTranslator(&qtCatalogue);
-
-    QLocale::setDefault(localeOfLanguage(language));
 
     auto window = std::make_unique<KVWindBase>();
     window->show();
@@ -100,6 +91,6 @@ int runTarnPlayer(int argc, char** argv, const std::function<void(KVWindBase&)>&
     }
     const int exitCode = app->exec();
     window.reset();
-    app->removeTranslator(&qtCatalogue);
+    ProgramLanguage::releaseCatalogue();
     return exitCode;
 }

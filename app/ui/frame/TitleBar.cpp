@@ -12,6 +12,7 @@
 #include "SSToolButton.h"
 #include "Skin.h"
 #include "Widget_About.h"
+#include "Widget_Config.h"
 
 namespace {
 
@@ -58,11 +59,12 @@ TitleBar::TitleBar(QWidget* parent) : DraggableTitleBar(parent) {
     layout->addLayout(buttonColumn);
 
     menu_ = new QMenu(this);
-    // The settings page comes with the settings of snapshots, clips and language; until then its
-    // entry is shown but cannot be chosen.
-    settingsAction_ = menu_->addAction(QString());
-    settingsAction_->setEnabled(false);
+    settingsAction_ = menu_->addAction(QString(), this, &TitleBar::showSettings);
     aboutAction_ = menu_->addAction(QString(), this, &TitleBar::showAbout);
+    // Made once, so an open settings dialog follows a language change it caused itself.
+    settingsPage_ = new Widget_Config;
+    settingsDialog_ = new Dialog_Base(settingsPage_, QString(), this);
+    connect(settingsPage_, &Widget_Config::languageChanged, this, &TitleBar::retranslate);
 
     connect(about_, &QToolButton::clicked, this,
             [this] { menu_->popup(about_->mapToGlobal(about_->rect().bottomLeft())); });
@@ -121,6 +123,7 @@ void TitleBar::applyTexts() {
     for (QToolButton* button : {minimize_, maximize_, close_, restore_, about_})
         button->setAccessibleName(button->toolTip());
     settingsAction_->setText(LanguageTable::text(kSettingsText));
+    settingsDialog_->retitle(settingsAction_->text());
     aboutAction_->setText(LanguageTable::text(kAboutText));
 }
 
@@ -156,4 +159,9 @@ void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
 void TitleBar::showAbout() {
     Dialog_Base dialog(new Widget_About, LanguageTable::text(kAboutText), this);
     dialog.exec();
+}
+
+void TitleBar::showSettings() {
+    settingsPage_->load();
+    settingsDialog_->exec();
 }

@@ -1,14 +1,17 @@
-// The main window's title bar: the program's title, the about menu and the window buttons.
+// The main window's title bar: the program's title, the menu of settings and about, and the window
+// buttons.
 #pragma once
 
 #include <QPixmap>
 
 #include "DraggableTitleBar.h"
 
+class Dialog_Base;
 class QAction;
 class QLabel;
 class QMenu;
 class SSToolButton;
+class Widget_Config;
 
 class TitleBar : public DraggableTitleBar {
     Q_OBJECT
@@ -35,6 +38,8 @@ public slots:
     void retranslate();
     // Shows the about page in a modal dialog.
     void showAbout();
+    // Shows the settings page, filled with the stored settings, in its modal dialog.
+    void showSettings();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +60,8 @@ private:
     QMenu* menu_;
     QAction* settingsAction_;
     QAction* aboutAction_;
+    Widget_Config* settingsPage_;
+    Dialog_Base* settingsDialog_;
     QPixmap left_;
     QPixmap middle_;
     QPixmap right_;

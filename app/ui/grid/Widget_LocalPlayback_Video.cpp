@@ -8,6 +8,7 @@
 
 #include "DayResults.h"
 #include "LanguageTable.h"
+#include "CaptureFileNames.h"
 #include "Model_MsgHelper.h"
 #include "Skin.h"
 #include "Widget_LocalPlayback_TimeCtrl.h"
@@ -19,6 +20,9 @@ constexpr int kTextPlay = 45;
 constexpr int kTextPause = 46;
 constexpr int kTextWindow = 138;
 constexpr int kTextPlaybackFailed = 204;
+constexpr int kTextSnapshotFailed = 72;
+constexpr int kSnapshotResult = 1;
+constexpr int kSnapshotResultMs = 3000;
 // The library's instances dropped their input for want of memory.
 constexpr int kMessageInputDropped = 21;
 
@@ -338,6 +342,18 @@ int Widget_LocalPlayback_Video::openSound() {
 
 int Widget_LocalPlayback_Video::closeSound() {
     return player_->closeSound();
+}
+
+bool Widget_LocalPlayback_Video::takeSnapshot() {
+    // Named by the picture on screen now, not by the time shown at the last tick.
+    const QString path = snapshotPath(player_->playedTimeText());
+    // The player deletes a file it could not finish; the name is new, so nothing older is touched.
+    if (path.isEmpty() || player_->capture(path) != 0) {
+        Model_MsgHelper::instance().showMessage(LanguageTable::text(kTextSnapshotFailed));
+        return false;
+    }
+    Model_MsgHelper::instance().showFileResult(path, true, kSnapshotResult, kSnapshotResultMs);
+    return true;
 }
 
 int Widget_LocalPlayback_Video::setVolume(int volume) {

@@ -64,6 +64,9 @@ public:
     int openSound();
     int closeSound();
     int setVolume(int volume);
+    // The picture on screen to a PNG in the picture folder's day folder, named by the picture's time;
+    // a notice names the file or says that it failed.
+    bool takeSnapshot();
 
     bool isPlaying() const { return playing_; }
     bool isPaused() const { return paused_; }

@@ -59,6 +59,10 @@ Widget_LocalPlayback_Videos::Widget_LocalPlayback_Videos(std::vector<Widget_Loca
         if (Widget_LocalPlayback_Video* current = *currentSlot_)
             current->toggleZoom();
     });
+    connect(rows_[SnapshotRow], &QAction::triggered, this, [this] {
+        if (Widget_LocalPlayback_Video* current = *currentSlot_)
+            current->takeSnapshot();
+    });
     updateMenuRows();
 }
 
@@ -123,8 +127,8 @@ void Widget_LocalPlayback_Videos::updateMenuRows() {
     rows_[PlayRow]->setEnabled(usable && !playing);
     rows_[StopRow]->setEnabled(playing);
     rows_[ZoomRow]->setEnabled(playing);
-    // Snapshots and clip recording come with their engine parts; until then the rows stay disabled.
-    rows_[SnapshotRow]->setEnabled(false);
+    rows_[SnapshotRow]->setEnabled(playing);
+    // Clip recording comes with its engine part; until then the row stays disabled.
     rows_[RecordRow]->setEnabled(false);
     rows_[RecordRow]->setSkinIcon(current && current->isRecording() ? "preview/action_record_rec"
                                                                     : "preview/action_record");

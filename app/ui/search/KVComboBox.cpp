@@ -102,9 +102,12 @@ void KVComboBox::removeEntry(qint64 key) {
     if (index < 0)
         return;
     delete list_->takeItem(index);
-    // Rows are rebuilt: a row widget keeps the position it was made for.
-    for (int i = 0; i < list_->count(); ++i)
-        setRow(i, itemText(i), list_->item(i)->data(kKeyRole).toLongLong());
+    // Keys become the positions again and the rows are rebuilt: a row widget keeps the key it was made
+    // with.
+    for (int i = 0; i < list_->count(); ++i) {
+        list_->item(i)->setData(kKeyRole, i);
+        setRow(i, itemText(i), i);
+    }
 }
 
 void KVComboBox::hidePopup() {

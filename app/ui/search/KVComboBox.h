@@ -46,7 +46,7 @@ public:
     void selectIndex(int index);
     void selectText(const QString& text);
     void setEntryText(int index, const QString& text);
-    // Removes the entry of the key and builds the rows again.
+    // Removes the entry of the key; the others are then keyed by their positions, 0, 1, 2, ...
     void removeEntry(qint64 key);
 
     void hidePopup() override;

@@ -21,6 +21,7 @@ kvMessagebox::kvMessagebox(QWidget* parent) : Widget_DialogBase(parent) {
 
     message_ = new QLabel(this);
     message_->setObjectName("m_pLabstr");
+    message_->setAlignment(Qt::AlignCenter);
     // Long questions wrap inside the width the caller gives the box.
     message_->setWordWrap(true);
     ok_ = new QPushButton(LanguageTable::text(kOkText), this);

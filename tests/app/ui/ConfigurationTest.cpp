@@ -53,22 +53,32 @@ private slots:
         QTest::addColumn<QString>("shipped");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("newer");
+        // The first part that differs decides, as a number.
         QTest::newRow("second part 10 > 2") << "v1.10.0"
                                             << "v1.2.0" << true;
-        QTest::newRow("a later greater part wins over an earlier smaller one") << "v1.0.5"
-                                                                               << "v2.0.0" << true;
+        QTest::newRow("third part 10 > 9") << "v1.0.10"
+                                           << "v1.0.9" << true;
+        QTest::newRow("an earlier smaller part decides over a later greater one") << "v1.0.5"
+                                                                                  << "v2.0.0" << false;
+        QTest::newRow("major newer") << "v2.0.0"
+                                     << "v1.9.9" << true;
+        QTest::newRow("major newer, later parts smaller") << "v2.0.0"
+                                                          << "v1.0.5" << true;
         QTest::newRow("equal") << "v1.0.0"
                                << "v1.0.0" << false;
         QTest::newRow("older") << "v1.0.0"
                                << "v1.0.1" << false;
-        QTest::newRow("major newer") << "v2.0.0"
-                                     << "v1.9.9" << true;
-        QTest::newRow("more parts") << "v1.0.0.1"
-                                    << "v1.0.0" << true;
-        QTest::newRow("fewer parts") << "v1.0"
-                                     << "v1.0.0" << false;
         QTest::newRow("leading zeros are the same number") << "v1.01.0"
                                                            << "v1.1.0" << false;
+        // Equal as far as both go: the longer shipped version is newer, a shorter one is not.
+        QTest::newRow("more parts, equal prefix") << "v1.0.0.1"
+                                                  << "v1.0.0" << true;
+        QTest::newRow("more parts, smaller prefix") << "v1.0.0.1"
+                                                    << "v1.0.1" << false;
+        QTest::newRow("fewer parts") << "v1.0"
+                                     << "v1.0.0" << false;
+        QTest::newRow("fewer parts, greater prefix") << "v1.1"
+                                                     << "v1.0.9" << true;
         QTest::newRow("empty stored") << "v1.0.0"
                                       << "" << true;
     }
@@ -87,8 +97,8 @@ private slots:
         const QByteArray v110 = iniWithVersion("v1.10.0");
         QTest::newRow("stored 1.2.0, shipped 1.10.0: replaced")
             << iniWithVersion("v1.2.0") << v110 << int(UserFileResult::Replaced) << true;
-        QTest::newRow("stored 2.0.0, shipped 1.0.5: replaced")
-            << iniWithVersion("v2.0.0") << iniWithVersion("v1.0.5") << int(UserFileResult::Replaced) << true;
+        QTest::newRow("stored 2.0.0, shipped 1.0.5: kept")
+            << iniWithVersion("v2.0.0") << iniWithVersion("v1.0.5") << int(UserFileResult::Kept) << false;
         QTest::newRow("same version: kept whatever else it holds")
             << QByteArray("[function-customize]\nversion=v1.10.0\n[file]\nMaxSize=3\n") << v110
             << int(UserFileResult::Kept) << false;

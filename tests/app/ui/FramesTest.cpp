@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "../FakeLanguageFile.h"
 #include "Dialog_Base.h"
 #include "Dialog_TitleBar.h"
 #include "KVFileDialog.h"
@@ -31,15 +32,7 @@ QString prefixedText(const char* prefix, int number) {
 
 // A language file whose entry N reads "<prefix> N".
 bool writeLanguageFile(const QString& path, const char* prefix) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    QTextStream out(&file);
-    out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<texts>\n";
-    for (int i = 0; i < 168; ++i)
-        out << "  <string>" << prefixedText(prefix, i) << "</string>\n";
-    out << "</texts>\n";
-    return true;
+    return writeLanguageFile(path, 168, [&](int i) { return prefixedText(prefix, i); });
 }
 
 // Acts on the modal dialog that the code under test runs, as soon as it is up; the test then calls the
@@ -488,8 +481,8 @@ void FramesTest::aboutMenu() {
     QCOMPARE(menu->pos(), about->mapToGlobal(about->rect().bottomLeft()));
     menu->hide();
 
-    // Settings waits for its page; about shows the program's name and version in a dialog.
-    QVERIFY(!menu->actions()[0]->isEnabled());
+    // Both entries can be chosen; about shows the program's name and version in a dialog.
+    QVERIFY(menu->actions()[0]->isEnabled());
     QString shownName;
     QString shownTitle;
     QTimer::singleShot(0, [&] {

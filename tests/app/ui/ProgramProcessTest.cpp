@@ -107,8 +107,8 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("tableLine");
         QTest::addColumn<bool>("catalogue");
-        QTest::newRow("English") << 1 << "language 1 texts: 218" << false;
-        QTest::newRow("Korean") << 2048 << "language 2048 texts: 218" << true;
+        QTest::newRow("English") << 1 << "language 1 texts: 220" << false;
+        QTest::newRow("Korean") << 2048 << "language 2048 texts: 220" << true;
         QTest::newRow("unknown: no texts") << 3 << "language 3 texts: 0" << false;
     }
     void languageOfTheUserSettings() {
