@@ -56,6 +56,8 @@ void CheckComboBox::retranslate() {
     for (int i = 0; i < rows_.size(); ++i)
         list_->item(i)->setData(Qt::AccessibleTextRole, rows_.at(i)->text());
     lineEdit()->setAccessibleName(LanguageTable::text(kTextRecordType));
+    // Changing the current item's data puts its (empty) display text into the edit.
+    setEditText(summaryText());
 }
 
 Qt::CheckState CheckComboBox::checkState(Row which) const {

@@ -405,6 +405,8 @@ private slots:
         QCOMPARE(combo.currentText(), QString("All"));  // the edit changes only when the list closes
         combo.hidePopup();
         QCOMPARE(combo.currentText(), edit);
+        combo.retranslate();
+        QCOMPARE(combo.currentText(), edit);  // a language switch keeps the summary
         QCOMPARE(combo.checkState(CheckComboBox::All), all);
         if (all != Qt::PartiallyChecked)
             for (auto row : {CheckComboBox::Normal, CheckComboBox::Alarm, CheckComboBox::Intelligent})
