@@ -1,6 +1,7 @@
 #include "G726Transcoder.h"
 
 #include <algorithm>
+#include <limits>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -72,8 +73,18 @@ std::optional<std::vector<uint8_t>> G726Transcoder::toAlaw(const rfs::KVFrameHea
                                                            std::span<const uint8_t> payload) {
     if (!isG726Codec(header.codec) || !frame_ || !packet_)
         return std::nullopt;
+    // Recorders' voice is 8 kHz mono whatever the header says, and a block size of 0 or beyond the
+    // payload means the payload is one block: files were always written so.
+    rfs::KVFrameHeader voice = header;
+    voice.audio.sampleRate = kVoiceRate;
+    voice.audio.channels = 1;
+    if (voice.audio.blockSize == 0 || voice.audio.blockSize > payload.size()) {
+        if (payload.size() > std::numeric_limits<uint16_t>::max())
+            return std::nullopt;
+        voice.audio.blockSize = static_cast<uint16_t>(payload.size());
+    }
     std::vector<int16_t> pcm;
-    if (!decoder_.decode(header, payload, pcm) || pcm.empty())
+    if (!decoder_.decode(voice, payload, pcm) || pcm.empty())
         return std::nullopt;
     std::vector<uint8_t> alaw;
     alaw.reserve(pcm.size());

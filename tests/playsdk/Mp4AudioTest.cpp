@@ -28,6 +28,8 @@ struct G726Case {
     uint8_t codec;
     int codeSize;  // bits per sample
     bool voiceHeader;
+    // Headers as some recorders write them: block size 0 (the whole payload) and no channel count.
+    bool unsizedHeaders = false;
 };
 
 class Mp4G726Test : public Mp4Fixture, public ::testing::WithParamInterface<G726Case> {};
@@ -54,6 +56,12 @@ TEST_P(Mp4G726Test, StoredAsTheAlawOfTheDecodedVoice) {
                        voice.begin() + static_cast<std::ptrdiff_t>(at + frameBytes));
         const uint64_t time = kStartUs + audio.size() * kFrameUs;
         audio.push_back(audioRecord(c.codec, static_cast<uint32_t>(audio.size()), time, 8000, payload));
+        if (c.unsizedHeaders) {
+            rfs::KVFrameHeader h = rfs::readFrameHeader(audio.back().data());
+            h.audio.blockSize = 0;
+            h.audio.channels = 0;
+            std::memcpy(audio.back().data(), &h, sizeof h);
+        }
     }
     const auto file = writeMp4(interleave(videoRecords(VideoCodecKind::H264, 1, evenTimes(kFrames), 10), audio));
 
@@ -75,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, Mp4G726Test,
                          ::testing::Values(G726Case{"Codec6At32k", 6, 4, false},
                                            G726Case{"Codec38At32kWithVoiceHeader", 38, 4, true},
                                            G726Case{"Codec4At16k", 4, 2, false},
-                                           G726Case{"Codec7At40kWithVoiceHeader", 7, 5, true}),
+                                           G726Case{"Codec7At40kWithVoiceHeader", 7, 5, true},
+                                           G726Case{"Codec37At24kUnsizedHeaders", 37, 3, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ADTS frames of a real AAC stream, cut at the frame lengths their headers give.
