@@ -43,6 +43,10 @@ public:
     int32_t setPlayMode(int32_t mode, int32_t parameter) override;
     int32_t getPlayMode() override;
     int32_t getPictureSize(int32_t* width, int32_t* height) override;
+    int32_t capturePicture(const char* path) override;
+    int32_t capturePictureToCallback(void* callback, void* user, int32_t format) override;
+    int32_t capturePictureEx(const char* const* path) override;
+    int32_t setCapturePictureCallback(void* callback, void* user, int32_t format) override;
     int64_t getCurPlayedTime() override;
     int32_t openSound() override;
     int32_t closeSound() override;
@@ -186,13 +190,6 @@ private:
 
     // Capture: the picture on screen or the next one drawn written to a file or handed to a callback,
     // and decoded pictures handed to a callback instead of being shown (CaptureOperations.cpp).
-public:
-    int32_t capturePicture(const char* path) override;
-    int32_t capturePictureToCallback(void* callback, void* user, int32_t format) override;
-    int32_t capturePictureEx(const char* const* path) override;
-    int32_t setCapturePictureCallback(void* callback, void* user, int32_t format) override;
-
-private:
     struct CaptureRequest;
     using CaptureRequests = std::vector<std::shared_ptr<CaptureRequest>>;
     std::shared_ptr<PictureDescriptor> pictureToCapture();
