@@ -10,19 +10,6 @@ extern "C" {
 
 namespace kvplay::audio {
 
-void FfmpegAudioDecoder::AvDeleter::operator()(AVCodecContext* context) const {
-    avcodec_free_context(&context);
-}
-void FfmpegAudioDecoder::AvDeleter::operator()(AVFrame* frame) const {
-    av_frame_free(&frame);
-}
-void FfmpegAudioDecoder::AvDeleter::operator()(AVPacket* packet) const {
-    av_packet_free(&packet);
-}
-void FfmpegAudioDecoder::AvDeleter::operator()(SwrContext* resampler) const {
-    swr_free(&resampler);
-}
-
 FfmpegAudioDecoder::FfmpegAudioDecoder() : frame_(av_frame_alloc()), packet_(av_packet_alloc()) {}
 FfmpegAudioDecoder::~FfmpegAudioDecoder() = default;
 

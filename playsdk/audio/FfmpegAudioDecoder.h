@@ -7,10 +7,7 @@
 #include <span>
 #include <vector>
 
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
-struct SwrContext;
+#include "FfmpegDeleter.h"
 
 namespace kvplay::audio {
 
@@ -41,17 +38,10 @@ private:
     bool appendFrame(std::vector<int16_t>& pcm);
     bool convertFrame(std::vector<int16_t>& pcm);
 
-    struct AvDeleter {
-        void operator()(AVCodecContext* context) const;
-        void operator()(AVFrame* frame) const;
-        void operator()(AVPacket* packet) const;
-        void operator()(SwrContext* resampler) const;
-    };
-
-    std::unique_ptr<AVCodecContext, AvDeleter> context_;
-    std::unique_ptr<AVFrame, AvDeleter> frame_;
-    std::unique_ptr<AVPacket, AvDeleter> packet_;
-    std::unique_ptr<SwrContext, AvDeleter> converter_;
+    std::unique_ptr<AVCodecContext, FfmpegDeleter> context_;
+    std::unique_ptr<AVFrame, FfmpegDeleter> frame_;
+    std::unique_ptr<AVPacket, FfmpegDeleter> packet_;
+    std::unique_ptr<SwrContext, FfmpegDeleter> converter_;
     int converterFormat_ = -1;  // the input the converter was set up for
     int converterChannels_ = 0;
     int converterRate_ = 0;

@@ -16,16 +16,6 @@ namespace {
 constexpr int kVoiceRate = 8000;  // A-law bytes do not depend on it
 }
 
-void G726Transcoder::AvDeleter::operator()(AVCodecContext* context) const {
-    avcodec_free_context(&context);
-}
-void G726Transcoder::AvDeleter::operator()(AVFrame* frame) const {
-    av_frame_free(&frame);
-}
-void G726Transcoder::AvDeleter::operator()(AVPacket* packet) const {
-    av_packet_free(&packet);
-}
-
 G726Transcoder::G726Transcoder() : frame_(av_frame_alloc()), packet_(av_packet_alloc()) {}
 G726Transcoder::~G726Transcoder() = default;
 
@@ -35,7 +25,7 @@ AVCodecContext* G726Transcoder::encoder() {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PCM_ALAW);
     if (codec == nullptr)
         return nullptr;
-    std::unique_ptr<AVCodecContext, AvDeleter> context(avcodec_alloc_context3(codec));
+    std::unique_ptr<AVCodecContext, audio::FfmpegDeleter> context(avcodec_alloc_context3(codec));
     if (!context)
         return nullptr;
     context->sample_rate = kVoiceRate;

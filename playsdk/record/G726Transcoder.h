@@ -9,11 +9,8 @@
 #include <vector>
 
 #include "AudioDecoder.h"
+#include "FfmpegDeleter.h"
 #include "rfs/FrameRecord.h"
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
 
 namespace kvplay::record {
 
@@ -28,20 +25,14 @@ public:
     // the frame holds no whole block.
     std::optional<std::vector<uint8_t>> toAlaw(const rfs::KVFrameHeader& header, std::span<const uint8_t> payload);
 
-    struct AvDeleter {
-        void operator()(AVCodecContext* context) const;
-        void operator()(AVFrame* frame) const;
-        void operator()(AVPacket* packet) const;
-    };
-
 private:
     AVCodecContext* encoder();
     bool encode(const std::vector<int16_t>& pcm, std::vector<uint8_t>& alaw);
 
     audio::AudioDecoder decoder_;
-    std::unique_ptr<AVCodecContext, AvDeleter> encoder_;
-    std::unique_ptr<AVFrame, AvDeleter> frame_;
-    std::unique_ptr<AVPacket, AvDeleter> packet_;
+    std::unique_ptr<AVCodecContext, audio::FfmpegDeleter> encoder_;
+    std::unique_ptr<AVFrame, audio::FfmpegDeleter> frame_;
+    std::unique_ptr<AVPacket, audio::FfmpegDeleter> packet_;
 };
 
 }  // namespace kvplay::record
